@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Runs every benchmark program; each prints its own ratios against its floor.
+set -euo pipefail
+build=${1:-build}
+status=0
+for b in "$build"/*_bench; do
+  [ -x "$b" ] || continue
+  echo "== $(basename "$b")"
+  "$b" --benchmark_min_time=0.2s || status=1
+done
+if [ -f web/package.json ] && grep -q '"bench"' web/package.json; then
+  (cd web && npm run --silent bench) || status=1
+fi
+exit $status

@@ -1,0 +1,22 @@
+#pragma once
+// The program's IPC command handler: a plain function from a command name and its argument
+// object (JSON text) to one reply. The shell's router calls it for every non-plugin command.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "shell/app.h"
+
+namespace corvanta::commands {
+
+struct Reply {
+    bool ok = false;
+    // ok: the result as JSON text; otherwise the error as a JSON string.
+    std::string json;
+};
+
+// nullopt: the name is not a program command (the router then answers "Command <name> not found").
+std::optional<Reply> dispatch(shell::AppHandle& app, std::string_view command,
+                              std::string_view args_json) noexcept;
+
+}  // namespace corvanta::commands

@@ -1,0 +1,1 @@
+// Shared helpers for the native tests live beside this file.
