@@ -1,0 +1,2 @@
+export type { Insight, InsightSeverity, SessionWithSummary } from "./insights";
+export { comparisonInsights, sessionInsights, severityMarks } from "./insights";
