@@ -1,0 +1,22 @@
+export type {
+  DashboardData,
+  FollowUpReminder,
+  MonthQuality,
+  PairOutcomes,
+  PrePostPair,
+  ReminderKind,
+  WeekBucket,
+} from "./analytics";
+export {
+  DAY_MS,
+  WEEK_MS,
+  dashboardData,
+  followUpReminders,
+  improvementPercent,
+  isFlagged,
+  monthlyQuality,
+  pairOutcomes,
+  prePostPairs,
+  weeklyBuckets,
+} from "./analytics";
+export { isTestType, testTypeColors, testTypeLabel, testTypeLabels } from "./testTypes";
