@@ -1,0 +1,327 @@
+#include "json/reader.h"
+
+#include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "json/writer.h"
+
+namespace corvanta::json {
+
+namespace {
+
+// Deeper documents are refused so that no reader or destructor recurses without bound.
+constexpr std::size_t kDepthLimit = 128;
+
+std::string parser_message(const nlohmann::detail::exception& error) {
+    std::string message = error.what();
+    // Drop the library's "[json.exception.parse_error.101] " tag; keep the line and column.
+    if (!message.empty() && message.front() == '[') {
+        auto close = message.find("] ");
+        if (close != std::string::npos) message.erase(0, close + 2);
+    }
+    return message;
+}
+
+// Builds a Value tree from the parser's events, keeping duplicate keys and number kinds.
+class TreeBuilder {
+public:
+    using json = nlohmann::json;
+
+    Value root;
+    std::string error;
+
+    bool null() { return add(Value{}); }
+    bool boolean(bool b) {
+        Value v;
+        v.kind = Kind::Boolean;
+        v.boolean = b;
+        return add(std::move(v));
+    }
+    bool number_integer(json::number_integer_t n) {
+        Value v;
+        if (n >= 0) {
+            v.kind = Kind::Unsigned;
+            v.unsigned_value = static_cast<std::uint64_t>(n);
+        } else {
+            v.kind = Kind::Signed;
+            v.signed_value = n;
+        }
+        return add(std::move(v));
+    }
+    bool number_unsigned(json::number_unsigned_t n) {
+        Value v;
+        v.kind = Kind::Unsigned;
+        v.unsigned_value = n;
+        return add(std::move(v));
+    }
+    bool number_float(json::number_float_t f, const std::string& literal) {
+        if (!std::isfinite(f)) return fail("number out of range: " + literal);
+        Value v;
+        v.kind = Kind::Float;
+        v.float_value = f;
+        return add(std::move(v));
+    }
+    bool string(std::string& s) {
+        Value v;
+        v.kind = Kind::String;
+        v.text = std::move(s);
+        return add(std::move(v));
+    }
+    bool binary(json::binary_t&) { return fail("binary values are not JSON"); }
+    bool start_object(std::size_t) {
+        Value v;
+        v.kind = Kind::Object;
+        return open(std::move(v));
+    }
+    bool key(std::string& k) {
+        stack_.back()->members.emplace_back(std::move(k), Value{});
+        return true;
+    }
+    bool end_object() {
+        stack_.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) {
+        Value v;
+        v.kind = Kind::Array;
+        return open(std::move(v));
+    }
+    bool end_array() {
+        stack_.pop_back();
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) {
+        return fail(parser_message(ex));
+    }
+
+private:
+    Value* place(Value&& v) {
+        if (stack_.empty()) {
+            root = std::move(v);
+            return &root;
+        }
+        Value* top = stack_.back();
+        if (top->kind == Kind::Array) {
+            top->items.push_back(std::move(v));
+            return &top->items.back();
+        }
+        top->members.back().second = std::move(v);
+        return &top->members.back().second;
+    }
+    bool add(Value&& v) {
+        place(std::move(v));
+        return true;
+    }
+    bool open(Value&& v) {
+        if (stack_.size() >= kDepthLimit) return fail("recursion limit exceeded");
+        stack_.push_back(place(std::move(v)));
+        return true;
+    }
+    bool fail(std::string message) {
+        if (error.empty()) error = std::move(message);
+        return false;
+    }
+
+    std::vector<Value*> stack_;
+};
+
+// Accepts or refuses a document without keeping it.
+class SyntaxChecker {
+public:
+    using json = nlohmann::json;
+    std::string error;
+
+    bool null() { return true; }
+    bool boolean(bool) { return true; }
+    bool number_integer(json::number_integer_t) { return true; }
+    bool number_unsigned(json::number_unsigned_t) { return true; }
+    bool number_float(json::number_float_t f, const std::string& literal) {
+        return std::isfinite(f) || fail("number out of range: " + literal);
+    }
+    bool string(std::string&) { return true; }
+    bool binary(json::binary_t&) { return fail("binary values are not JSON"); }
+    bool start_object(std::size_t) { return open(); }
+    bool key(std::string&) { return true; }
+    bool end_object() { return close(); }
+    bool start_array(std::size_t) { return open(); }
+    bool end_array() { return close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) {
+        return fail(parser_message(ex));
+    }
+
+private:
+    bool open() { return ++depth_ <= kDepthLimit || fail("recursion limit exceeded"); }
+    bool close() {
+        --depth_;
+        return true;
+    }
+    bool fail(std::string message) {
+        if (error.empty()) error = std::move(message);
+        return false;
+    }
+    std::size_t depth_ = 0;
+};
+
+void append_debug_string(std::string& out, std::string_view text) {
+    static constexpr char hex[] = "0123456789abcdef";
+    out.push_back('"');
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '\0': out += "\\0"; break;
+        default:
+            if (c < 0x20 || c == 0x7f) {
+                out += "\\u{";
+                if (c >= 0x10) out.push_back(hex[c >> 4]);
+                out.push_back(hex[c & 0x0f]);
+                out.push_back('}');
+            } else {
+                out.push_back(ch);
+            }
+        }
+    }
+    out.push_back('"');
+}
+
+[[noreturn]] void throw_invalid_value(const Value& found, std::string_view expected) {
+    throw ReadError("invalid value: " + describe(found) + ", expected " + std::string(expected));
+}
+
+}  // namespace
+
+const Value* Value::find(std::string_view key) const noexcept {
+    for (auto it = members.rbegin(); it != members.rend(); ++it)
+        if (it->first == key) return &it->second;
+    return nullptr;
+}
+
+Value parse(std::string_view text) {
+    TreeBuilder builder;
+    const bool ok = nlohmann::json::sax_parse(text.begin(), text.end(), &builder);
+    if (!ok) throw ParseError(builder.error.empty() ? "invalid JSON" : builder.error);
+    return std::move(builder.root);
+}
+
+std::optional<std::string> syntax_error(std::string_view text) {
+    SyntaxChecker checker;
+    if (nlohmann::json::sax_parse(text.begin(), text.end(), &checker)) return std::nullopt;
+    return checker.error.empty() ? std::string("invalid JSON") : checker.error;
+}
+
+std::string describe(const Value& value) {
+    std::string out;
+    switch (value.kind) {
+    case Kind::Null: return "null";
+    case Kind::Boolean: return value.boolean ? "boolean `true`" : "boolean `false`";
+    case Kind::Unsigned: return "integer `" + std::to_string(value.unsigned_value) + "`";
+    case Kind::Signed: return "integer `" + std::to_string(value.signed_value) + "`";
+    case Kind::Float:
+        out = "floating point `";
+        append_double(out, value.float_value);
+        out.push_back('`');
+        return out;
+    case Kind::String:
+        out = "string ";
+        append_debug_string(out, value.text);
+        return out;
+    case Kind::Array: return "sequence";
+    case Kind::Object: return "map";
+    }
+    return out;
+}
+
+void throw_invalid_type(const Value& found, std::string_view expected) {
+    throw ReadError("invalid type: " + describe(found) + ", expected " + std::string(expected));
+}
+
+namespace detail {
+
+void throw_missing_field(std::string_view name) {
+    throw ReadError("missing field `" + std::string(name) + "`");
+}
+
+void throw_duplicate_field(std::string_view name) {
+    throw ReadError("duplicate field `" + std::string(name) + "`");
+}
+
+void throw_invalid_length(std::size_t length, std::string_view expected) {
+    throw ReadError("invalid length " + std::to_string(length) + ", expected " + std::string(expected));
+}
+
+}  // namespace detail
+
+std::string read_string(const Value& value) {
+    if (value.kind != Kind::String) throw_invalid_type(value, "a string");
+    return value.text;
+}
+
+std::optional<std::string> read_optional_string(const Value* value) {
+    if (value == nullptr || value->is_null()) return std::nullopt;
+    return read_string(*value);
+}
+
+bool read_bool(const Value& value) {
+    if (value.kind != Kind::Boolean) throw_invalid_type(value, "a boolean");
+    return value.boolean;
+}
+
+std::int64_t read_i64(const Value& value) {
+    if (value.kind == Kind::Signed) return value.signed_value;
+    if (value.kind != Kind::Unsigned) throw_invalid_type(value, "i64");
+    if (value.unsigned_value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+        throw_invalid_value(value, "i64");
+    return static_cast<std::int64_t>(value.unsigned_value);
+}
+
+std::optional<std::int64_t> read_optional_i64(const Value* value) {
+    if (value == nullptr || value->is_null()) return std::nullopt;
+    return read_i64(*value);
+}
+
+double read_f64(const Value& value) {
+    switch (value.kind) {
+    case Kind::Float: return value.float_value;
+    case Kind::Unsigned: return static_cast<double>(value.unsigned_value);
+    case Kind::Signed: return static_cast<double>(value.signed_value);
+    default: throw_invalid_type(value, "f64");
+    }
+}
+
+std::optional<double> read_optional_f64(const Value* value) {
+    if (value == nullptr || value->is_null()) return std::nullopt;
+    return read_f64(*value);
+}
+
+std::vector<std::uint8_t> read_bytes(const Value& value) {
+    if (value.kind != Kind::Array) throw_invalid_type(value, "a sequence");
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(value.items.size());
+    for (const Value& item : value.items) {
+        if (item.kind == Kind::Signed) throw_invalid_value(item, "u8");
+        if (item.kind != Kind::Unsigned) throw_invalid_type(item, "u8");
+        if (item.unsigned_value > 255) throw_invalid_value(item, "u8");
+        bytes.push_back(static_cast<std::uint8_t>(item.unsigned_value));
+    }
+    return bytes;
+}
+
+std::vector<std::string> read_string_tuple(const Value& value, std::size_t size) {
+    const std::string expected = "a tuple of size " + std::to_string(size);
+    if (value.kind != Kind::Array) throw_invalid_type(value, expected);
+    std::vector<std::string> out;
+    out.reserve(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        if (i >= value.items.size()) detail::throw_invalid_length(i, expected);
+        out.push_back(read_string(value.items[i]));
+    }
+    if (value.items.size() > size) detail::throw_invalid_length(value.items.size(), "fewer elements in array");
+    return out;
+}
+
+}  // namespace corvanta::json
