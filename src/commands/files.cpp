@@ -1,0 +1,150 @@
+#include "commands/files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+#include <system_error>
+
+#include "db/error.h"
+
+namespace corvanta::commands {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+[[noreturn]] void fail_io(int errnum) { throw db::AppError::io(std::generic_category().message(errnum)); }
+
+// An open file descriptor, closed on scope exit.
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    // Closes now so that a failing close is reported.
+    void close_checked() {
+        const int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0) fail_io(errno);
+    }
+
+private:
+    int fd_;
+};
+
+Fd open_or_fail(const fs::path& path, int flags) {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    if (fd < 0) fail_io(errno);
+    return Fd(fd);
+}
+
+void write_all(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            fail_io(errno);
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+}
+
+void sync_or_fail(int fd) {
+    if (::fsync(fd) != 0) fail_io(errno);
+}
+
+// Makes a rename durable; a folder that cannot be opened or synced is not an error of the
+// rename itself, which has already happened.
+void sync_parent_folder(const fs::path& path) noexcept {
+    fs::path folder = path.parent_path();
+    if (folder.empty()) folder = ".";
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+fs::path with_extension(const fs::path& path, std::string_view extension) {
+    fs::path result = path;
+    result.replace_extension(fs::path(std::string(extension)));
+    return result;
+}
+
+std::optional<std::string> read_text_file(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    Fd file(fd);
+    std::string content;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return std::nullopt;
+        }
+        if (got == 0) return content;
+        content.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+void replace_file(const fs::path& temp, const fs::path& target, std::string_view bytes) {
+    Fd file = open_or_fail(temp, O_WRONLY | O_CREAT | O_TRUNC);
+    write_all(file.get(), bytes.data(), bytes.size());
+    sync_or_fail(file.get());
+    file.close_checked();
+    rename_over(temp, target);
+}
+
+void sync_file(const fs::path& path) {
+    Fd file = open_or_fail(path, O_RDONLY);
+    sync_or_fail(file.get());
+}
+
+void rename_over(const fs::path& from, const fs::path& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) fail_io(errno);
+    sync_parent_folder(to);
+}
+
+void copy_file_synced(const fs::path& from, const fs::path& to) {
+    Fd source = open_or_fail(from, O_RDONLY);
+    Fd target = open_or_fail(to, O_WRONLY | O_CREAT | O_TRUNC);
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(source.get(), buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            fail_io(errno);
+        }
+        if (got == 0) break;
+        write_all(target.get(), buffer, static_cast<std::size_t>(got));
+    }
+    sync_or_fail(target.get());
+    target.close_checked();
+    sync_parent_folder(to);
+}
+
+void remove_db_files(const fs::path& data_file) noexcept {
+    ::unlink(data_file.c_str());
+    ::unlink((data_file.native() + "-wal").c_str());
+    ::unlink((data_file.native() + "-shm").c_str());
+}
+
+std::string utc_file_time() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%d_%H-%M-%S", &utc);
+    return std::string(text, length);
+}
+
+}  // namespace corvanta::commands

@@ -1,0 +1,38 @@
+#pragma once
+// File steps of the data-file maintenance commands. Failures throw db::AppError (Io).
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace corvanta::commands {
+
+// `path` with the part of its file name after the last dot replaced by `extension`
+// (a name without a dot gets one): clinic.sqlite -> clinic.db.partial, export -> export.partial.
+std::filesystem::path with_extension(const std::filesystem::path& path, std::string_view extension);
+
+// The whole content of a regular file, or nullopt when it cannot be read for any reason.
+std::optional<std::string> read_text_file(const std::filesystem::path& path);
+
+// Writes `bytes` to `temp` (created or truncated) and flushes it to the disk, then renames it
+// over `target`, so `target` holds either its old or its complete new content. A failed rename
+// leaves `temp` behind.
+void replace_file(const std::filesystem::path& temp, const std::filesystem::path& target,
+                  std::string_view bytes);
+
+// Flushes an existing file's content to the disk.
+void sync_file(const std::filesystem::path& path);
+
+// Renames `from` over `to`, replacing an existing file, and flushes the folder entry.
+void rename_over(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Copies `from` byte for byte to `to` (created or truncated) and flushes the copy.
+void copy_file_synced(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Deletes a data file, then its "-wal" and "-shm" files; every failure is ignored.
+void remove_db_files(const std::filesystem::path& data_file) noexcept;
+
+// The current UTC time as used in safety-copy names: 2026-03-14_09-05-07.
+std::string utc_file_time();
+
+}  // namespace corvanta::commands
