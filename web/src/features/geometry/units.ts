@@ -1,0 +1,30 @@
+export type LengthUnit = "cm" | "in" | "m";
+
+export const mmPerUnit: Record<LengthUnit, number> = { cm: 10, in: 25.4, m: 1000 };
+export const unitDecimals: Record<LengthUnit, number> = { cm: 1, in: 1, m: 2 };
+export const unitLabels: Record<LengthUnit, string> = { cm: "cm", in: "in", m: "m" };
+
+/** Rounded to the unit's decimals, a tie going away from zero. */
+export function mmToUnit(mm: number, unit: LengthUnit): number {
+  const scale = 10 ** unitDecimals[unit];
+  // Trim binary noise first, so that 1.5 mm (0.15 cm) is seen as the tie it is.
+  const scaled = Number(((Math.abs(mm) / mmPerUnit[unit]) * scale).toPrecision(12));
+  const rounded = (Math.sign(mm) * Math.round(scaled)) / scale;
+  return rounded === 0 ? 0 : rounded;
+}
+
+export function unitToMm(value: number, unit: LengthUnit): number {
+  return value * mmPerUnit[unit];
+}
+
+export function formatLength(mm: number, unit: LengthUnit): string {
+  return `${mmToUnit(mm, unit)} ${unit}`;
+}
+
+const DECIMAL_PATTERN = /^\d+(\.\d+)?$/;
+
+/** Accepts a comma as the decimal mark; anything but plain digits gives NaN. */
+export function parseDecimal(text: string): number {
+  const normalized = text.trim().replace(",", ".");
+  return DECIMAL_PATTERN.test(normalized) ? Number(normalized) : Number.NaN;
+}

@@ -1,0 +1,99 @@
+import { trialCount, type ProtocolDefinition } from "../protocols/definition";
+import { randomBetween, randomInt, seededRandom, shuffleInPlace, type Random } from "./mulberry32";
+
+export type LocationSide = "left" | "right" | "centre";
+
+// Key order is the key order of a stored stim_json.
+export interface StimulusLocation {
+  xDeg: number;
+  yDeg: number;
+  eccentricityDeg: number;
+  /** Present for grid locations only. */
+  angleDeg?: number;
+  side: LocationSide;
+}
+
+export interface TrialPlanEntry {
+  index: number;
+  isPractice: boolean;
+  isCatch: boolean;
+  /** Null exactly for catch trials. */
+  stim: StimulusLocation | null;
+  fixationMs: number;
+  /** The pause that precedes this trial's fixation. */
+  itiMs: number;
+}
+
+// Cosine of 90° and 270° is not exactly 0 in floating point.
+const CENTRE_TOLERANCE = 1e-9;
+
+export function stimulusLocations(definition: ProtocolDefinition): StimulusLocation[] {
+  const layout = definition.layout;
+  switch (layout.kind) {
+    case "peripheral":
+      return layout.eccentricitiesDeg.flatMap((e) =>
+        layout.sides.map((side) => ({ xDeg: side === "left" ? -e : e, yDeg: 0, eccentricityDeg: e, side })),
+      );
+    case "central":
+      return [{ xDeg: 0, yDeg: 0, eccentricityDeg: 0, side: "centre" }];
+    case "grid":
+      return layout.eccentricitiesDeg.flatMap((e) =>
+        layout.anglesDeg.map((a) => {
+          const rad = (a * Math.PI) / 180;
+          const x = e * Math.cos(rad);
+          const side: LocationSide = x < -CENTRE_TOLERANCE ? "left" : x > CENTRE_TOLERANCE ? "right" : "centre";
+          return { xDeg: x, yDeg: -e * Math.sin(rad), eccentricityDeg: e, angleDeg: a, side };
+        }),
+      );
+  }
+}
+
+function repeatEach<T>(items: readonly T[], times: number): T[] {
+  return items.flatMap((item) => Array.from({ length: times }, () => item));
+}
+
+/** Locations of the measured, non-catch trials. */
+export function locationSequence(definition: ProtocolDefinition, random: Random, n: number): StimulusLocation[] {
+  const locations = stimulusLocations(definition);
+  const layout = definition.layout;
+  if (layout.kind === "grid") {
+    return shuffleInPlace(random, repeatEach(locations, layout.repetitionsPerPoint));
+  }
+  const pick = () => locations[randomInt(random, locations.length)];
+  if (!definition.trials.balanced) {
+    return Array.from({ length: n }, pick);
+  }
+  const sequence = repeatEach(locations, Math.floor(n / locations.length));
+  while (sequence.length < n) sequence.push(pick());
+  return shuffleInPlace(random, sequence);
+}
+
+/** Catch trials added to the measured ones; rounded to the nearest whole number, halves up. */
+export function catchTrialCount(definition: ProtocolDefinition): number {
+  return Math.round(trialCount(definition) * definition.trials.catchRate);
+}
+
+const CATCH = null;
+
+export function buildTrialPlan(definition: ProtocolDefinition, seed: number): TrialPlanEntry[] {
+  const random = seededRandom(seed);
+  const n = trialCount(definition);
+  const catches = catchTrialCount(definition);
+  const measured = locationSequence(definition, random, n);
+
+  const withCatches: (StimulusLocation | typeof CATCH)[] = measured.slice();
+  for (let c = 0; c < catches; c++) {
+    withCatches.splice(randomInt(random, withCatches.length + 1), 0, CATCH);
+  }
+  const practice = Array.from(
+    { length: definition.trials.practiceCount },
+    () => measured[randomInt(random, measured.length)],
+  );
+
+  const { fixationMinMs, fixationMaxMs, itiMinMs, itiMaxMs } = definition.timing;
+  return [...practice, ...withCatches].map((stim, index) => {
+    const fixationMs = randomBetween(random, fixationMinMs, fixationMaxMs);
+    const itiMs = randomBetween(random, itiMinMs, itiMaxMs);
+    return { index, isPractice: index < practice.length, isCatch: stim === CATCH, stim, fixationMs, itiMs };
+  });
+}
