@@ -90,6 +90,7 @@ private:
     sqlite3* db_;
     sqlite3_stmt* handle_;
     mutable std::vector<std::string> names_;  // column names, filled on first look-up
+    mutable std::size_t last_hit_ = 0;
 };
 
 // Rolls back on destruction unless commit() ran. Errors of that rollback are not reported.

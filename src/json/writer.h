@@ -28,6 +28,8 @@ public:
 
     void string(std::string_view text);
     void string(const std::optional<std::string>& text);
+    void string(const std::string& text) { string(std::string_view(text)); }
+    void string(const char* text) { string(std::string_view(text)); }
     void integer(std::int64_t value);
     // A non-finite value is written as null.
     void number(double value);

@@ -1,0 +1,163 @@
+#include "db/patients.h"
+
+#include <cstdint>
+
+#include "db/ids.h"
+#include "db/rows.h"
+
+namespace corvanta::db {
+
+namespace {
+
+constexpr const char* kSelectById = "SELECT * FROM patients WHERE id = ?1";
+constexpr const char* kSelectAll = "SELECT * FROM patients ORDER BY last_name, first_name";
+constexpr const char* kSelectActive = "SELECT * FROM patients WHERE archived = 0 ORDER BY last_name, first_name";
+constexpr const char* kInsert =
+    "INSERT INTO patients (id, external_id, first_name, last_name, dob, notes) VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
+constexpr const char* kUpdate =
+    "UPDATE patients SET external_id = ?2, first_name = ?3, last_name = ?4, dob = ?5, notes = ?6, "
+    "updated_at = datetime('now') WHERE id = ?1";
+constexpr const char* kSetArchived = "UPDATE patients SET archived = ?2, updated_at = datetime('now') WHERE id = ?1";
+
+using Field = json::FieldSpec<PatientInput>;
+
+const std::vector<Field>& input_fields() {
+    static const std::vector<Field> fields{
+        {"external_id", Field::Absent::Empty,
+         [](PatientInput& p, const json::Value& v) { p.external_id = json::read_string(v); }},
+        {"first_name", Field::Absent::Refuse,
+         [](PatientInput& p, const json::Value& v) { p.first_name = json::read_string(v); }},
+        {"last_name", Field::Absent::Refuse,
+         [](PatientInput& p, const json::Value& v) { p.last_name = json::read_string(v); }},
+        {"dob", Field::Absent::Empty, [](PatientInput& p, const json::Value& v) { p.dob = json::read_string(v); }},
+        {"notes", Field::Absent::Default,
+         [](PatientInput& p, const json::Value& v) { p.notes = json::read_string(v); }},
+    };
+    return fields;
+}
+
+bool is_white_space(std::uint32_t cp) {
+    return (cp >= 0x09 && cp <= 0x0d) || cp == 0x20 || cp == 0x85 || cp == 0xa0 || cp == 0x1680 ||
+           (cp >= 0x2000 && cp <= 0x200a) || cp == 0x2028 || cp == 0x2029 || cp == 0x202f || cp == 0x205f ||
+           cp == 0x3000;
+}
+
+// Decodes the code point starting at `pos` of valid UTF-8; returns its length in bytes.
+std::size_t decode_at(std::string_view s, std::size_t pos, std::uint32_t& cp) {
+    const auto c = static_cast<unsigned char>(s[pos]);
+    std::size_t len = c < 0x80 ? 1 : (c & 0xe0) == 0xc0 ? 2 : (c & 0xf0) == 0xe0 ? 3 : 4;
+    if (pos + len > s.size()) len = 1;
+    cp = len == 1 ? c : len == 2 ? (c & 0x1fu) : len == 3 ? (c & 0x0fu) : (c & 0x07u);
+    for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[pos + k]) & 0x3fu);
+    return len;
+}
+
+void bind_input(Statement& statement, std::string_view id, const PatientInput& input) {
+    statement.bind(1, id)
+        .bind(2, input.external_id)
+        .bind(3, trim_white_space(input.first_name))
+        .bind(4, trim_white_space(input.last_name))
+        .bind(5, input.dob)
+        .bind(6, input.notes);
+}
+
+[[noreturn]] void throw_not_found(std::string_view id) {
+    throw AppError::not_found("patient " + std::string(id));
+}
+
+}  // namespace
+
+std::string trim_white_space(std::string_view text) {
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        std::uint32_t cp;
+        const std::size_t len = decode_at(text, begin, cp);
+        if (!is_white_space(cp)) break;
+        begin += len;
+    }
+    std::size_t end = text.size();
+    while (end > begin) {
+        std::size_t start = end - 1;
+        while (start > begin && (static_cast<unsigned char>(text[start]) & 0xc0) == 0x80) --start;
+        std::uint32_t cp;
+        decode_at(text, start, cp);
+        if (!is_white_space(cp)) break;
+        end = start;
+    }
+    return std::string(text.substr(begin, end - begin));
+}
+
+PatientInput read_patient_input(const json::Value& value) {
+    return json::read_struct(value, "PatientInput", input_fields());
+}
+
+Patient patient_from_row(const Statement& row) {
+    Patient p;
+    p.id = row.text("id");
+    p.external_id = row.optional_text("external_id");
+    p.first_name = row.text("first_name");
+    p.last_name = row.text("last_name");
+    p.dob = row.optional_text("dob");
+    p.notes = row.text("notes");
+    p.archived = row.flag("archived");
+    p.created_at = row.text("created_at");
+    p.updated_at = row.text("updated_at");
+    return p;
+}
+
+void write_json(json::Writer& out, const Patient& p) {
+    out.begin_object();
+    out.key("id").string(p.id);
+    out.key("external_id").string(p.external_id);
+    out.key("first_name").string(p.first_name);
+    out.key("last_name").string(p.last_name);
+    out.key("dob").string(p.dob);
+    out.key("notes").string(p.notes);
+    out.key("archived").boolean(p.archived);
+    out.key("created_at").string(p.created_at);
+    out.key("updated_at").string(p.updated_at);
+    out.end_object();
+}
+
+std::string to_json(const Patient& patient) { return record_to_json(patient); }
+
+std::string to_json(const std::vector<Patient>& patients) { return list_to_json(patients, 256); }
+
+Patient fetch_patient(Connection& connection, std::string_view id) {
+    Statement statement(connection, kSelectById);
+    statement.bind(1, id);
+    if (!statement.step()) throw_not_found(id);
+    return patient_from_row(statement);
+}
+
+std::vector<Patient> query_patients(Connection& connection, bool include_archived) {
+    Statement statement(connection, include_archived ? kSelectAll : kSelectActive);
+    return collect_rows(statement, patient_from_row);
+}
+
+Patient insert_patient(Connection& connection, const PatientInput& input) {
+    if (trim_white_space(input.first_name).empty() && trim_white_space(input.last_name).empty())
+        throw AppError::invalid_input("patient needs a name");
+    const std::string id = new_uuid_v4();
+    Statement statement(connection, kInsert);
+    bind_input(statement, id, input);
+    statement.run();
+    return fetch_patient(connection, id);
+}
+
+Patient update_patient_row(Connection& connection, std::string_view id, const PatientInput& input) {
+    Statement statement(connection, kUpdate);
+    bind_input(statement, id, input);
+    statement.run();
+    if (connection.changes() == 0) throw_not_found(id);
+    return fetch_patient(connection, id);
+}
+
+void set_patient_archived(Connection& connection, std::string_view id, bool archived) {
+    Statement statement(connection, kSetArchived);
+    statement.bind(1, id).bind(2, archived);
+    statement.run();
+    if (connection.changes() == 0) throw_not_found(id);
+}
+
+}  // namespace corvanta::db
