@@ -1,4 +1,6 @@
 import type { Trial } from "../../lib/records";
+import type { TrialExtra } from "../engine/trialRecords";
+import type { StimulusLocation } from "../planner/planner";
 import { parseJsonObject } from "./json";
 import { maximum, mean, median, minimum, populationSd } from "./stats";
 
@@ -37,14 +39,9 @@ export interface SessionSummary {
   bySide: SideGroup[];
 }
 
-// The fields of a stored stimulus that have the expected type; damaged text gives {}.
-export interface ParsedStim {
-  xDeg?: number;
-  yDeg?: number;
-  eccentricityDeg?: number;
-  angleDeg?: number;
-  side?: string;
-}
+// The fields of a stored stimulus that have the expected type; damaged text gives {}. Side
+// stays any text: groups are keyed by the text as stored.
+export type ParsedStim = Partial<Omit<StimulusLocation, "side">> & { side?: string };
 
 export function parseStim(trial: Pick<Trial, "stim_json">): ParsedStim {
   const raw = parseJsonObject(trial.stim_json);
@@ -59,7 +56,8 @@ export function parseStim(trial: Pick<Trial, "stim_json">): ParsedStim {
 }
 
 export function prematureCount(trial: Pick<Trial, "extra_json">): number {
-  const presses = parseJsonObject(trial.extra_json)?.prematurePresses;
+  const key: keyof TrialExtra = "prematurePresses";
+  const presses = parseJsonObject(trial.extra_json)?.[key];
   return typeof presses === "number" ? presses : 0;
 }
 
