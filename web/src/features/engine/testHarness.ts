@@ -18,15 +18,15 @@ export function fakeContext() {
     strokeStyle: "",
     lineWidth: 1,
     ops,
-    record(op: string, args: number[]) {
-      ops.push({ op, args, fillStyle: ctx.fillStyle, strokeStyle: ctx.strokeStyle, lineWidth: ctx.lineWidth });
+    record(op: string, args: unknown[]) {
+      ops.push({ op, args: args as number[], fillStyle: ctx.fillStyle, strokeStyle: ctx.strokeStyle, lineWidth: ctx.lineWidth });
     },
-    fillRect: (...args: number[]) => ctx.record("fillRect", args),
+    fillRect: (...args: unknown[]) => ctx.record("fillRect", args),
     beginPath: () => ctx.record("beginPath", []),
-    moveTo: (...args: number[]) => ctx.record("moveTo", args),
-    lineTo: (...args: number[]) => ctx.record("lineTo", args),
+    moveTo: (...args: unknown[]) => ctx.record("moveTo", args),
+    lineTo: (...args: unknown[]) => ctx.record("lineTo", args),
     stroke: () => ctx.record("stroke", []),
-    arc: (...args: number[]) => ctx.record("arc", args),
+    arc: (...args: unknown[]) => ctx.record("arc", args),
     fill: () => ctx.record("fill", []),
   };
   return ctx;
@@ -103,6 +103,23 @@ export function drive(definition: ProtocolDefinition, plan: TrialPlanEntry[], wi
     },
   );
 
+  let t = 0;
+  /** Runs one frame at ts and returns what it drew. */
+  function frame(ts: number): DrawOp[] {
+    const callback = pending;
+    if (!callback) throw new Error("no frame requested");
+    pending = null;
+    const before = ctx.ops.length;
+    t = ts;
+    clockNow = ts;
+    callback(ts);
+    return ctx.ops.slice(before);
+  }
+  /** Runs n frames, period ms apart, after the latest one. */
+  function frames(n: number, period = 20): DrawOp[][] {
+    return Array.from({ length: n }, () => frame(t + period));
+  }
+
   const h = {
     engine,
     ctx,
@@ -111,33 +128,22 @@ export function drive(definition: ProtocolDefinition, plan: TrialPlanEntry[], wi
     finished,
     events,
     /** Timestamp of the latest frame. */
-    t: 0,
+    get t() {
+      return t;
+    },
     hasPendingFrame: () => pending !== null,
-    /** Runs one frame at ts and returns what it drew. */
-    frame(ts: number): DrawOp[] {
-      const callback = pending;
-      if (!callback) throw new Error("no frame requested");
-      pending = null;
-      const before = ctx.ops.length;
-      h.t = ts;
-      clockNow = ts;
-      callback(ts);
-      return ctx.ops.slice(before);
-    },
-    /** Runs n frames, period ms apart, after the latest one. */
-    frames(n: number, period = 20): DrawOp[][] {
-      return Array.from({ length: n }, () => h.frame(h.t + period));
-    },
+    frame,
+    frames,
     /** A key press stamped at timeStamp; the page's clock reads now at handler entry. */
-    key(code: string, timeStamp = h.t, now = timeStamp, repeat = false): boolean {
+    key(code: string, timeStamp = t, now = timeStamp, repeat = false): boolean {
       clockNow = now;
       return engine.handleKey({ code, timeStamp, repeat });
     },
     /** Starts the engine and runs the 60 warm-up frames, 20 ms apart, from time 0. */
     warmUp(period = 20) {
       engine.start();
-      h.frame(0);
-      h.frames(59, period);
+      frame(0);
+      frames(59, period);
     },
   };
   return h;
