@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: setup configure web build run test test-native test-web test-e2e bench fuzz clean
+.PHONY: setup configure web build run test test-native test-web test-e2e test-fuzz bench fuzz clean
 
 setup:
 	@bash scripts/setup.sh
@@ -21,7 +21,7 @@ run: build
 	./$(BUILD_DIR)/corvanta
 
 test: build
-	@$(MAKE) --no-print-directory test-native test-web test-e2e
+	@$(MAKE) --no-print-directory test-native test-web test-e2e test-fuzz
 
 test-native:
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
@@ -31,6 +31,9 @@ test-web:
 
 test-e2e:
 	@if [ -x tests/e2e/run.sh ]; then tests/e2e/run.sh; else echo "e2e: no suite yet"; fi
+
+test-fuzz:
+	@bash tests/fuzz/run.sh 60
 
 bench: build
 	@bash bench/run.sh $(BUILD_DIR)

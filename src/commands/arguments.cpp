@@ -11,7 +11,10 @@ Arguments::Arguments(shell::AppHandle& app, std::string_view command, std::strin
         object_ = json::parse(args_json);
     } catch (const json::ReadError&) {
     }
-    if (object_.kind != json::Kind::Object) object_ = json::Value{json::Kind::Object};
+    if (object_.kind != json::Kind::Object) {
+        object_ = json::Value{};
+        object_.kind = json::Kind::Object;
+    }
 }
 
 std::shared_ptr<db::Db> Arguments::db() {

@@ -16,7 +16,7 @@ corpus="$build/fuzz-corpus"
 mkdir -p "$corpus" "$build/fuzz-artifacts"
 echo "fuzz: dispatch_fuzz for ${seconds}s"
 "$build/dispatch_fuzz" -max_total_time="$seconds" -print_final_stats=1 -timeout=20 \
-  -artifact_prefix="$build/fuzz-artifacts/" "$corpus" tests/fuzz/seeds 2> "$build/fuzz.log" || {
+  -dict=tests/fuzz/args.dict -artifact_prefix="$build/fuzz-artifacts/" "$corpus" tests/fuzz/seeds 2> "$build/fuzz.log" || {
   tail -n 60 "$build/fuzz.log"
   echo "fuzz: FAILED (log: $build/fuzz.log)"
   exit 1

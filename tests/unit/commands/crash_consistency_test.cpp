@@ -2,7 +2,6 @@
 // the data file stays sound and every session is all or nothing.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,9 +11,11 @@
 #include <thread>
 #include <vector>
 
-#include "fake_app.h"
+#include "command_calls.h"
 
 namespace {
+
+using corvanta::testing::query_rows;
 
 struct Child {
     pid_t pid;
@@ -54,36 +55,6 @@ int wait_for(pid_t pid) {
     return status;
 }
 
-class Sqlite {
-public:
-    explicit Sqlite(const std::string& path) {
-        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-            throw std::runtime_error(sqlite3_errmsg(db_));
-        }
-    }
-    ~Sqlite() { sqlite3_close(db_); }
-    std::vector<std::vector<std::string>> rows(const char* sql) {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) != SQLITE_OK) {
-            throw std::runtime_error(sqlite3_errmsg(db_));
-        }
-        std::vector<std::vector<std::string>> out;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            std::vector<std::string> row;
-            for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
-                const auto* text = sqlite3_column_text(stmt, i);
-                row.emplace_back(text ? reinterpret_cast<const char*>(text) : "NULL");
-            }
-            out.push_back(std::move(row));
-        }
-        sqlite3_finalize(stmt);
-        return out;
-    }
-
-private:
-    sqlite3* db_ = nullptr;
-};
-
 TEST(CrashConsistency, KilledCompletionsLeaveWholeSessions) {
     corvanta::testing::TempDir dir;
     const std::string app_dir = dir.path().string();
@@ -95,8 +66,8 @@ TEST(CrashConsistency, KilledCompletionsLeaveWholeSessions) {
 
     std::mt19937 random(std::random_device{}());
     std::uniform_int_distribution<int> delay_ms(0, 250);
-    std::size_t completed_total = 0;
-    std::size_t interrupted_total = 0;
+    std::size_t completed = 0;
+    std::size_t interrupted = 0;
     constexpr int kKills = 25;
     for (int round = 0; round < kKills; ++round) {
         Child child = start_child({"complete", app_dir, patient_id});
@@ -107,26 +78,29 @@ TEST(CrashConsistency, KilledCompletionsLeaveWholeSessions) {
         close(child.out);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child ended by itself, status " << status;
 
-        Sqlite db(app_dir + "/corvanta.db");
-        ASSERT_EQ(db.rows("PRAGMA integrity_check"), (std::vector<std::vector<std::string>>{{"ok"}}));
-        const auto sessions = db.rows(
+        const std::filesystem::path data_file = dir.path() / "corvanta.db";
+        ASSERT_EQ(query_rows(data_file, "PRAGMA integrity_check"), (std::vector<std::vector<std::string>>{{"ok"}}));
+        const auto sessions = query_rows(data_file, 
             "SELECT s.status, (SELECT count(*) FROM trials t WHERE t.session_id = s.id) FROM sessions s");
+        completed = interrupted = 0;
         for (const auto& session : sessions) {
             const std::string& state = session[0];
             const std::string& trials = session[1];
             if (state == "in_progress") {
                 EXPECT_EQ(trials, "0") << "round " << round;
-                ++interrupted_total;
+                ++interrupted;
             } else {
                 EXPECT_EQ(state, "completed");
                 EXPECT_EQ(trials, "1000") << "round " << round;
+                ++completed;
             }
         }
-        completed_total = sessions.size() - interrupted_total;
-        interrupted_total = 0;
     }
-    // The kills must have let some completions through, or the test proved nothing.
-    EXPECT_GT(completed_total, 0u);
+    // Some completions must have got through and some been cut off, or the test proved nothing.
+    RecordProperty("completed", static_cast<int>(completed));
+    RecordProperty("interrupted", static_cast<int>(interrupted));
+    EXPECT_GT(completed, 0u);
+    EXPECT_GT(interrupted, 0u);
 }
 
 }  // namespace

@@ -1,0 +1,170 @@
+// The dispatcher as the page calls it: names, argument reading and refusals, replies.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "command_calls.h"
+#include "commands/dispatch.h"
+#include "json/reader.h"
+#include "json/writer.h"
+
+namespace corvanta::commands {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::call;
+using testing::call_ok;
+using testing::FakeApp;
+using testing::OpenedApp;
+
+constexpr const char* kPatientInput = R"({"first_name":"Ada","last_name":"Byron"})";
+
+TEST(Dispatch, HandlesExactlyTheTableNames) {
+    FakeApp app;
+    ASSERT_EQ(command_names().size(), 27u);
+    for (const std::string_view name : command_names()) {
+        EXPECT_TRUE(dispatch(app, name, "{}").has_value()) << name;
+        EXPECT_GE(name.size(), 11u);
+        EXPECT_LE(name.size(), 25u);
+    }
+    for (const char* unknown : {"Get_patient", "get_patient ", "get_patients", "", "plugin:dialog|open", "GET_PATIENT"}) {
+        EXPECT_FALSE(dispatch(app, unknown, "{}").has_value()) << unknown;
+    }
+}
+
+TEST(Dispatch, UnmanagedDatabaseStateIsRefusedBeforeArguments) {
+    FakeApp app;
+    EXPECT_COMMAND_ERROR(call(app, "get_patient", "{}"), "state not managed for field `db` on command `get_patient`");
+    EXPECT_COMMAND_ERROR(call(app, "restore_database", "{}"),
+                         "state not managed for field `db` on command `restore_database`");
+    // Commands without the database state still run.
+    EXPECT_TRUE(call(app, "get_data_file_path").ok);
+}
+
+// Every refusal names the key and the command, runs nothing and changes nothing.
+TEST(Dispatch, ArgumentRefusalsChangeNothing) {
+    OpenedApp app;
+    const std::string patient = call_ok(app, "create_patient", std::string(R"({"input":)") + kPatientInput + "}");
+    const std::string before_rows = testing::dump_rows(app.data_file());
+    const std::string before_files = testing::list_files(app.data_root()) + testing::list_files(app.scratch());
+    const std::string target = (app.scratch() / "out.pdf").string();
+
+    const struct {
+        const char* command;
+        std::string args;
+        std::string reason;  // after "invalid args `key` for command `name`: "
+        const char* key;
+    } cases[] = {
+        {"get_patient", "{}", "command get_patient missing required key id", "id"},
+        {"get_patient", R"({"id":null})", "invalid type: null, expected a string", "id"},
+        {"get_patient", R"({"id":5})", "invalid type: integer `5`, expected a string", "id"},
+        {"get_patient", "[1,2]", "command get_patient missing required key id", "id"},
+        {"get_patient", "not json", "command get_patient missing required key id", "id"},
+        {"list_patients", R"({"includeArchived":"true"})", R"(invalid type: string "true", expected a boolean)",
+         "includeArchived"},
+        {"list_patients", R"({"includeArchived":1})", "invalid type: integer `1`, expected a boolean", "includeArchived"},
+        {"create_patient", R"({"input":{"first_name":"A"}})", "missing field `last_name`", "input"},
+        {"create_patient", R"({"input":5})", "invalid type: integer `5`, expected struct PatientInput", "input"},
+        {"create_patient", R"({"input":["x","A"]})", "invalid length 2, expected struct PatientInput with 5 elements",
+         "input"},
+        {"update_patient", std::string(R"({"input":)") + kPatientInput + "}", "command update_patient missing required key id",
+         "id"},
+        {"update_patient", R"({"id":"x","input":{"first_name":1,"last_name":"B"}})",
+         "invalid type: integer `1`, expected a string", "input"},
+        {"archive_patient", R"({"id":"x"})", "command archive_patient missing required key archived", "archived"},
+        {"set_setting", R"({"key":"theme","valueJson":null})", "invalid type: null, expected a string", "valueJson"},
+        {"set_setting", R"({"valueJson":"1"})", "command set_setting missing required key key", "key"},
+        {"save_protocol", R"({"id":7,"input":{"name":"n","test_type":"central_rt","params_json":"{}"}})",
+         "invalid type: integer `7`, expected a string", "id"},
+        {"save_protocol", R"({"input":{"name":"n","test_type":"central_rt"}})", "missing field `params_json`", "input"},
+        {"seed_builtin_protocols", R"({"defs":{}})", "invalid type: map, expected a sequence", "defs"},
+        {"seed_builtin_protocols", R"({"defs":[["a","central_rt"]]})", "invalid length 2, expected a tuple of size 3",
+         "defs"},
+        {"create_session", R"({"input":{"patient_id":"p"}})", "missing field `protocol_snapshot_json`", "input"},
+        {"complete_session", R"({"sessionId":"s","trials":{},"summaryJson":"{}","status":"completed"})",
+         "invalid type: map, expected a sequence", "trials"},
+        {"complete_session", R"({"sessionId":"s","trials":[],"summaryJson":"{}"})",
+         "command complete_session missing required key status", "status"},
+        {"complete_session", R"({"trials":[],"summaryJson":"{}","status":"completed"})",
+         "command complete_session missing required key sessionId", "sessionId"},
+        {"refresh_session_summary", R"({"sessionId":"s","summaryJson":false})",
+         "invalid type: boolean `false`, expected a string", "summaryJson"},
+        {"find_comparison_session", R"({"patientId":"p","testType":"central_rt","label":"pre","before":3})",
+         "invalid type: integer `3`, expected a string", "before"},
+        {"find_comparison_session", R"({"patientId":"p","label":"pre"})",
+         "command find_comparison_session missing required key testType", "testType"},
+        {"backup_database", R"({"dest":["a"]})", "invalid type: sequence, expected a string", "dest"},
+        {"restore_database", R"({"src":null})", "invalid type: null, expected a string", "src"},
+        {"erase_all_data", "{}", "command erase_all_data missing required key confirmation", "confirmation"},
+        {"save_binary_file", R"({"path":")" + target + R"(","contents":"abc"})",
+         R"(invalid type: string "abc", expected a sequence)", "contents"},
+        {"save_binary_file", R"({"path":")" + target + R"(","contents":[1,256]})",
+         "invalid value: integer `256`, expected u8", "contents"},
+        {"save_binary_file", R"({"path":")" + target + R"(","contents":[-1]})",
+         "invalid value: integer `-1`, expected u8", "contents"},
+        {"save_binary_file", R"({"contents":[]})", "command save_binary_file missing required key path", "path"},
+        {"set_data_location", R"({"destDir":{}})", "invalid type: map, expected a string", "destDir"},
+    };
+    for (const auto& c : cases) {
+        const std::string expected =
+            std::string("invalid args `") + c.key + "` for command `" + c.command + "`: " + c.reason;
+        EXPECT_COMMAND_ERROR(call(app, c.command, c.args), expected);
+    }
+    EXPECT_EQ(testing::dump_rows(app.data_file()), before_rows);
+    EXPECT_EQ(testing::list_files(app.data_root()) + testing::list_files(app.scratch()), before_files);
+}
+
+TEST(Dispatch, ExtraKeysAndOptionalStrings) {
+    OpenedApp app;
+    const std::string patient = call_ok(
+        app, "create_patient", std::string(R"({"input":)") + kPatientInput + R"(,"unused":[1,{"x":null}]})");
+    const json::Value record = json::parse(patient);
+    const std::string id = record.find("id")->text;
+    EXPECT_EQ(call_ok(app, "get_patient", R"({"id":")" + id + R"(","id2":3})"), patient);
+
+    for (const char* optional : {"", R"(,"excludeSession":null,"before":null)"}) {
+        EXPECT_EQ(call_ok(app, "find_comparison_session",
+                          R"({"patientId":")" + id + R"(","testType":"central_rt","label":"pre")" + optional + "}"),
+                  "null");
+    }
+    const std::string created = call_ok(
+        app, "save_protocol", R"({"id":null,"input":{"name":"Mine","test_type":"central_rt","params_json":"{}"}})");
+    EXPECT_EQ(json::parse(created).find("name")->text, "Mine");
+    const std::string also_created =
+        call_ok(app, "save_protocol", R"({"input":["Other","choice_rt","5"]})");
+    EXPECT_NE(json::parse(also_created).find("id")->text, json::parse(created).find("id")->text);
+}
+
+TEST(Dispatch, RepliesOfTheStores) {
+    OpenedApp app;
+    EXPECT_EQ(call_ok(app, "get_setting", R"({"key":"calibration"})"), "null");
+    EXPECT_EQ(call_ok(app, "set_setting", R"({"key":"calibration","valueJson":"not json"})"), "null");
+    EXPECT_EQ(call_ok(app, "get_setting", R"({"key":"calibration"})"), R"("not json")");
+    EXPECT_EQ(call_ok(app, "get_setting", R"({"key":"Calibration"})"), "null");
+    EXPECT_COMMAND_ERROR(call(app, "get_patient", R"({"id":"nobody"})"), "patient nobody");
+    EXPECT_COMMAND_ERROR(call(app, "get_protocol", R"({"id":"p"})"), "protocol p");
+    EXPECT_COMMAND_ERROR(call(app, "complete_session", R"({"sessionId":"s","trials":[],"summaryJson":"{}","status":"done"})"),
+                         "bad session status done");
+    const commands::Reply bad_summary = call(app, "refresh_session_summary", R"({"sessionId":"s","summaryJson":"{"})");
+    EXPECT_FALSE(bad_summary.ok);
+    EXPECT_TRUE(bad_summary.json.starts_with(R"("summary is not valid JSON: )")) << bad_summary.json;
+}
+
+TEST(Dispatch, SavesExportedBytes) {
+    OpenedApp app;
+    const fs::path report = app.scratch() / "report.pdf";
+    EXPECT_EQ(call_ok(app, "save_binary_file", R"({"path":")" + report.string() + R"(","contents":[37,80,68,70,0,255]})"),
+              "null");
+    std::ifstream in(report, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, std::string("%PDF\0\xff", 6));
+    EXPECT_FALSE(fs::exists(app.scratch() / "report.partial"));
+
+    const fs::path empty = app.scratch() / "export";
+    EXPECT_EQ(call_ok(app, "save_binary_file", R"({"path":")" + empty.string() + R"(","contents":[]})"), "null");
+    EXPECT_EQ(fs::file_size(empty), 0u);
+}
+
+}  // namespace
+}  // namespace corvanta::commands

@@ -1,0 +1,324 @@
+// Backup, erase, restore and moving the data folder, through the dispatcher.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "command_calls.h"
+#include "commands/files.h"
+#include "commands/setup.h"
+#include "json/reader.h"
+#include "json/writer.h"
+
+namespace corvanta::commands {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::call;
+using testing::call_ok;
+using testing::dump_rows;
+using testing::OpenedApp;
+using testing::query_one;
+
+std::string quoted(const fs::path& path) { return json::quote(path.string()); }
+
+std::string add_patient(OpenedApp& app, const std::string& first_name) {
+    const std::string patient =
+        call_ok(app, "create_patient", R"({"input":{"first_name":")" + first_name + R"(","last_name":"Test"}})");
+    return json::parse(patient).find("id")->text;
+}
+
+void fill_some_data(OpenedApp& app) {
+    const std::string patient = add_patient(app, "Ada");
+    call_ok(app, "set_setting", R"({"key":"calibration","valueJson":"{\"screenWidthMm\":530}"})");
+    call_ok(app, "seed_builtin_protocols", R"({"defs":[["Peripheral","peripheral_rt","{}"]]})");
+    const std::string session = call_ok(
+        app, "create_session",
+        R"({"input":{"patient_id":")" + patient +
+            R"(","protocol_snapshot_json":"{}","test_type":"peripheral_rt","session_label":"pre","rng_seed":1,"calibration_json":"{}"}})");
+    call_ok(app, "complete_session",
+            R"({"sessionId":")" + json::parse(session).find("id")->text +
+                R"(","trials":[{"session_id":"x","trial_index":0,"is_catch":false,"stim_json":"{}","outcome":"hit","frame_drops":0}],"summaryJson":"{}","status":"completed"})");
+}
+
+void write_text(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// Runs SQL on its own read-write connection.
+void exec_sql(const fs::path& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+std::vector<fs::path> files_starting_with(const fs::path& folder, const std::string& prefix) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename().string().starts_with(prefix)) found.push_back(entry.path());
+    }
+    return found;
+}
+
+void expect_error_prefix(const Reply& reply, const std::string& prefix) {
+    EXPECT_FALSE(reply.ok);
+    EXPECT_TRUE(reply.json.starts_with("\"" + prefix)) << reply.json;
+}
+
+TEST(Files, ExtensionReplacement) {
+    EXPECT_EQ(with_extension("/b/clinic.db", "db.partial"), fs::path("/b/clinic.db.partial"));
+    EXPECT_EQ(with_extension("/b/clinic.sqlite", "db.partial"), fs::path("/b/clinic.db.partial"));
+    EXPECT_EQ(with_extension("/b/clinic", "db.partial"), fs::path("/b/clinic.db.partial"));
+    EXPECT_EQ(with_extension("/e/report.pdf", "partial"), fs::path("/e/report.partial"));
+    EXPECT_EQ(with_extension("/e/export", "partial"), fs::path("/e/export.partial"));
+    EXPECT_TRUE(std::regex_match(utc_file_time(), std::regex(R"(\d{4}-\d{2}-\d{2}_\d{2}-\d{2}-\d{2})")));
+}
+
+TEST(Backup, ReplacesEarlierBackupAndStaleTemporary) {
+    OpenedApp app;
+    add_patient(app, "First");
+    const fs::path dest = app.scratch() / "clinic.sqlite";
+    EXPECT_EQ(call_ok(app, "backup_database", R"({"dest":)" + quoted(dest) + "}"), "null");
+    EXPECT_EQ(query_one(dest, "SELECT count(*) FROM patients"), "1");
+
+    add_patient(app, "Second");
+    // An interrupted earlier backup left its temporary behind; SQLite would refuse to write over it.
+    write_text(app.scratch() / "clinic.db.partial", "half a database");
+    EXPECT_EQ(call_ok(app, "backup_database", R"({"dest":)" + quoted(dest) + "}"), "null");
+    EXPECT_EQ(query_one(dest, "SELECT count(*) FROM patients"), "2");
+    EXPECT_EQ(query_one(dest, "PRAGMA integrity_check"), "ok");
+    EXPECT_FALSE(fs::exists(app.scratch() / "clinic.db.partial"));
+}
+
+TEST(Backup, NameWithoutExtension) {
+    OpenedApp app;
+    fill_some_data(app);
+    const fs::path dest = app.scratch() / "backup-today";
+    EXPECT_EQ(call_ok(app, "backup_database", R"({"dest":)" + quoted(dest) + "}"), "null");
+    EXPECT_EQ(dump_rows(dest), dump_rows(app.data_file()));
+    EXPECT_FALSE(fs::exists(app.scratch() / "backup-today.db.partial"));
+}
+
+TEST(Backup, Failures) {
+    OpenedApp app;
+    // The stale temporary cannot be deleted: nothing is written.
+    const fs::path blocked = app.scratch() / "blocked.db.partial";
+    fs::create_directories(blocked / "inside");
+    expect_error_prefix(call(app, "backup_database", R"({"dest":)" + quoted(app.scratch() / "blocked.db") + "}"),
+                        "io error: ");
+    EXPECT_FALSE(fs::exists(app.scratch() / "blocked.db"));
+    // SQLite cannot create the copy in a folder that does not exist.
+    expect_error_prefix(call(app, "backup_database", R"({"dest":)" + quoted(app.scratch() / "no" / "b.db") + "}"),
+                        "database error: ");
+    // The rename onto a folder fails and leaves the complete temporary.
+    fs::create_directories(app.scratch() / "target.db" / "inside");
+    expect_error_prefix(call(app, "backup_database", R"({"dest":)" + quoted(app.scratch() / "target.db") + "}"),
+                        "io error: ");
+    EXPECT_EQ(query_one(app.scratch() / "target.db.partial", "PRAGMA integrity_check"), "ok");
+}
+
+TEST(Erase, WrongPhrasesChangeNothing) {
+    OpenedApp app;
+    fill_some_data(app);
+    const std::string rows = dump_rows(app.data_file());
+    const std::string files = testing::list_files(app.data_root());
+    for (const char* phrase : {"erase", "ERASE ", " ERASE", "Erase", ""}) {
+        EXPECT_COMMAND_ERROR(call(app, "erase_all_data", R"({"confirmation":)" + json::quote(phrase) + "}"),
+                             "confirmation phrase did not match");
+    }
+    EXPECT_EQ(dump_rows(app.data_file()), rows);
+    EXPECT_EQ(testing::list_files(app.data_root()), files);
+}
+
+TEST(Erase, EmptiesEveryTableAfterASafetyCopy) {
+    OpenedApp app;
+    fill_some_data(app);
+    const std::string rows = dump_rows(app.data_file());
+    EXPECT_EQ(call_ok(app, "erase_all_data", R"({"confirmation":"ERASE"})"), "null");
+
+    const auto copies = files_starting_with(app.data_root(), "corvanta-before-erase-");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_TRUE(std::regex_match(copies[0].filename().string(),
+                                 std::regex(R"(corvanta-before-erase-\d{4}-\d{2}-\d{2}_\d{2}-\d{2}-\d{2}\.db)")));
+    EXPECT_EQ(dump_rows(copies[0]), rows);
+    EXPECT_EQ(dump_rows(app.data_file()), "[patients]\n[protocols]\n[sessions]\n[trials]\n[settings]\n");
+    EXPECT_EQ(query_one(app.data_file(), "PRAGMA user_version"), "4");
+    EXPECT_EQ(call_ok(app, "get_setting", R"({"key":"calibration"})"), "null");
+}
+
+TEST(Erase, SecondEraseInTheSameSecondDeletesNothing) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        OpenedApp app;
+        const std::string second_before = utc_file_time();
+        call_ok(app, "erase_all_data", R"({"confirmation":"ERASE"})");
+        add_patient(app, "Kept");
+        const Reply second = call(app, "erase_all_data", R"({"confirmation":"ERASE"})");
+        if (utc_file_time() != second_before) continue;  // the clock ticked over: the names differ
+        expect_error_prefix(second, "database error: ");
+        EXPECT_EQ(query_one(app.data_file(), "SELECT first_name FROM patients"), "Kept");
+        return;
+    }
+    GTEST_SKIP() << "could not run two erases within one second";
+}
+
+TEST(Restore, RefusesWhatIsNotABackup) {
+    OpenedApp app;
+    fill_some_data(app);
+    const std::string rows = dump_rows(app.data_file());
+    const fs::path text_file = app.scratch() / "notes.txt";
+    write_text(text_file, "Dear colleague, please find the results attached. This is plainly not a database.");
+    const fs::path foreign = app.scratch() / "foreign.db";
+    exec_sql(foreign, "CREATE TABLE invoices(id INTEGER PRIMARY KEY, total REAL); INSERT INTO invoices VALUES (1, 9.5);");
+
+    EXPECT_COMMAND_ERROR(call(app, "restore_database", R"({"src":)" + quoted(text_file) + "}"),
+                         "that file is not a Corvanta backup");
+    EXPECT_COMMAND_ERROR(call(app, "restore_database", R"({"src":)" + quoted(foreign) + "}"),
+                         "that file is not a Corvanta backup");
+    EXPECT_COMMAND_ERROR(call(app, "restore_database", R"({"src":)" + quoted(app.scratch() / "missing.db") + "}"),
+                         "that file is not a readable database");
+    EXPECT_EQ(dump_rows(app.data_file()), rows);
+    EXPECT_TRUE(files_starting_with(app.data_root(), "corvanta-before-restore-").empty());
+}
+
+TEST(Restore, ReplacesLiveDataAndKeepsSafetyCopy) {
+    OpenedApp app;
+    add_patient(app, "InBackup");
+    const fs::path backup = app.scratch() / "backup.db";
+    call_ok(app, "backup_database", R"({"dest":)" + quoted(backup) + "}");
+    add_patient(app, "AfterBackup");
+    const std::string live_rows = dump_rows(app.data_file());
+
+    EXPECT_EQ(call_ok(app, "restore_database", R"({"src":)" + quoted(backup) + "}"), "null");
+    EXPECT_EQ(dump_rows(app.data_file()), dump_rows(backup));
+    const auto copies = files_starting_with(app.data_root(), "corvanta-before-restore-");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(dump_rows(copies[0]), live_rows);
+    // The new connection serves the commands.
+    const json::Value patients = json::parse(call_ok(app, "list_patients", R"({"includeArchived":true})"));
+    ASSERT_EQ(patients.items.size(), 1u);
+    EXPECT_EQ(patients.items[0].find("first_name")->text, "InBackup");
+}
+
+TEST(Restore, OlderBackupIsMigrated) {
+    OpenedApp app;
+    fill_some_data(app);
+    const fs::path backup = app.scratch() / "old.db";
+    call_ok(app, "backup_database", R"({"dest":)" + quoted(backup) + "}");
+    // What a first-version program wrote: no readiness column, no unique indexes.
+    exec_sql(backup,
+             "DROP INDEX idx_trials_session_unique; DROP INDEX idx_protocols_builtin_name;"
+             "ALTER TABLE sessions DROP COLUMN readiness_json; PRAGMA user_version = 1;");
+    call_ok(app, "erase_all_data", R"({"confirmation":"ERASE"})");
+
+    EXPECT_EQ(call_ok(app, "restore_database", R"({"src":)" + quoted(backup) + "}"), "null");
+    EXPECT_EQ(query_one(app.data_file(), "PRAGMA user_version"), "4");
+    EXPECT_EQ(query_one(app.data_file(), "SELECT count(*) FROM pragma_table_info('sessions') WHERE name='readiness_json'"),
+              "1");
+    const json::Value sessions = json::parse(call_ok(app, "list_all_sessions"));
+    ASSERT_EQ(sessions.items.size(), 1u);
+    EXPECT_TRUE(sessions.items[0].find("readiness_json")->is_null());
+}
+
+TEST(Restore, FailedCopyBringsBackTheSafetyCopy) {
+    OpenedApp app;
+    fill_some_data(app);
+    const std::string rows = dump_rows(app.data_file());
+    // Restoring the live file onto itself: it is deleted before the copy, so the copy fails.
+    expect_error_prefix(call(app, "restore_database", R"({"src":)" + quoted(app.data_file()) + "}"), "io error: ");
+    EXPECT_EQ(dump_rows(app.data_file()), rows);
+    add_patient(app, "StillWorking");
+    EXPECT_EQ(query_one(app.data_file(), "SELECT count(*) FROM patients"), "2");
+}
+
+TEST(Restore, BackupThatCannotBeMigratedBringsBackTheSafetyCopy) {
+    OpenedApp app;
+    fill_some_data(app);
+    const std::string rows = dump_rows(app.data_file());
+    // A patients table at version 0: migration 1 fails on it.
+    const fs::path odd = app.scratch() / "odd.db";
+    exec_sql(odd, "CREATE TABLE patients(id TEXT); INSERT INTO patients VALUES ('x');");
+    expect_error_prefix(call(app, "restore_database", R"({"src":)" + quoted(odd) + "}"), "database error: ");
+    EXPECT_EQ(dump_rows(app.data_file()), rows);
+    add_patient(app, "StillWorking");
+    EXPECT_EQ(query_one(app.data_file(), "SELECT count(*) FROM patients"), "2");
+}
+
+TEST(Move, RefusedFolders) {
+    OpenedApp app;
+    fill_some_data(app);
+    const std::string rows = dump_rows(app.data_file());
+    const fs::path a_file = app.scratch() / "file.txt";
+    write_text(a_file, "x");
+    const fs::path occupied = app.scratch() / "occupied";
+    fs::create_directories(occupied);
+    write_text(occupied / kDataFileName, "");
+    const fs::path same_folder_other_form = app.data_root() / ".." / app.data_root().filename() / ".";
+
+    const struct {
+        fs::path dest;
+        const char* message;
+    } cases[] = {
+        {a_file, "the chosen location is not a folder"},
+        {app.scratch() / "missing", "the chosen location is not a folder"},
+        {same_folder_other_form, "the data file is already in that folder"},
+        {occupied,
+         "that folder already contains a Corvanta data file. Choose a different folder, or move that file away first."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_COMMAND_ERROR(call(app, "set_data_location", R"({"destDir":)" + quoted(c.dest) + "}"), c.message);
+    }
+    EXPECT_EQ(dump_rows(app.data_file()), rows);
+    EXPECT_FALSE(fs::exists(app.data_root() / kDataLocationFileName));
+}
+
+TEST(Move, SwitchesToTheNewFolder) {
+    OpenedApp app;
+    fill_some_data(app);
+    const std::string rows = dump_rows(app.data_file());
+    const fs::path folder = app.scratch() / "practice data";
+    fs::create_directories(folder);
+    const std::string as_sent = folder.string() + "/";
+
+    EXPECT_EQ(call_ok(app, "set_data_location", R"({"destDir":)" + json::quote(as_sent) + "}"), "null");
+    std::ifstream pointer(app.data_root() / kDataLocationFileName, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(pointer), {}), as_sent);
+    EXPECT_FALSE(fs::exists(app.data_root() / "data_location.tmp"));
+    EXPECT_EQ(dump_rows(folder / kDataFileName), rows);
+    EXPECT_EQ(call_ok(app, "get_data_file_path"), quoted(fs::path(as_sent) / kDataFileName));
+
+    add_patient(app, "Moved");
+    EXPECT_EQ(query_one(folder / kDataFileName, "SELECT count(*) FROM patients"), "2");
+    // The old file is left as it was.
+    EXPECT_EQ(dump_rows(app.data_file()), rows);
+}
+
+TEST(Move, PointerThatCannotBeWrittenKeepsEverything) {
+    OpenedApp app;
+    fill_some_data(app);
+    const fs::path folder = app.scratch() / "elsewhere";
+    fs::create_directories(folder);
+    // A folder where the pointer's temporary must go makes its write fail.
+    fs::create_directories(app.data_root() / "data_location.tmp" / "inside");
+
+    expect_error_prefix(call(app, "set_data_location", R"({"destDir":)" + quoted(folder) + "}"), "io error: ");
+    EXPECT_FALSE(fs::exists(folder / kDataFileName));
+    EXPECT_FALSE(fs::exists(app.data_root() / kDataLocationFileName));
+    EXPECT_EQ(call_ok(app, "get_data_file_path"), quoted(app.data_file()));
+    add_patient(app, "Stayed");
+    EXPECT_EQ(query_one(app.data_file(), "SELECT count(*) FROM patients"), "2");
+}
+
+TEST(Move, DataFolderThatDisappearsFallsBackToTheDefaultPath) {
+    OpenedApp app;
+    const fs::path folder = app.scratch() / "usb";
+    fs::create_directories(folder);
+    call_ok(app, "set_data_location", R"({"destDir":)" + quoted(folder) + "}");
+    fs::rename(folder, app.scratch() / "unplugged");
+    EXPECT_EQ(call_ok(app, "get_data_file_path"), quoted(app.data_file()));
+}
+
+}  // namespace
+}  // namespace corvanta::commands
