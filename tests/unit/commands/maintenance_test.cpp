@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 
 #include "command_calls.h"
@@ -222,28 +223,33 @@ TEST(Restore, OlderBackupIsMigrated) {
     EXPECT_TRUE(sessions.items[0].find("readiness_json")->is_null());
 }
 
-TEST(Restore, FailedCopyBringsBackTheSafetyCopy) {
-    OpenedApp app;
-    fill_some_data(app);
-    const std::string rows = dump_rows(app.data_file());
-    // Restoring the live file onto itself: it is deleted before the copy, so the copy fails.
-    expect_error_prefix(call(app, "restore_database", R"({"src":)" + quoted(app.data_file()) + "}"), "io error: ");
-    EXPECT_EQ(dump_rows(app.data_file()), rows);
-    add_patient(app, "StillWorking");
-    EXPECT_EQ(query_one(app.data_file(), "SELECT count(*) FROM patients"), "2");
-}
-
-TEST(Restore, BackupThatCannotBeMigratedBringsBackTheSafetyCopy) {
-    OpenedApp app;
-    fill_some_data(app);
-    const std::string rows = dump_rows(app.data_file());
-    // A patients table at version 0: migration 1 fails on it.
-    const fs::path odd = app.scratch() / "odd.db";
-    exec_sql(odd, "CREATE TABLE patients(id TEXT); INSERT INTO patients VALUES ('x');");
-    expect_error_prefix(call(app, "restore_database", R"({"src":)" + quoted(odd) + "}"), "database error: ");
-    EXPECT_EQ(dump_rows(app.data_file()), rows);
-    add_patient(app, "StillWorking");
-    EXPECT_EQ(query_one(app.data_file(), "SELECT count(*) FROM patients"), "2");
+// A restore that fails after the live file was removed puts the safety copy back and keeps working.
+TEST(Restore, FailuresBringBackTheSafetyCopy) {
+    const struct {
+        const char* name;
+        std::function<fs::path(OpenedApp&)> source;
+        const char* error_prefix;
+    } cases[] = {
+        // The live file onto itself: it is deleted before the copy, so the copy fails.
+        {"live file itself", [](OpenedApp& app) { return app.data_file(); }, "io error: "},
+        // A patients table at version 0: migration 1 fails on it.
+        {"cannot be migrated",
+         [](OpenedApp& app) {
+             const fs::path odd = app.scratch() / "odd.db";
+             exec_sql(odd, "CREATE TABLE patients(id TEXT); INSERT INTO patients VALUES ('x');");
+             return odd;
+         },
+         "database error: "},
+    };
+    for (const auto& c : cases) {
+        OpenedApp app;
+        fill_some_data(app);
+        const std::string rows = dump_rows(app.data_file());
+        expect_error_prefix(call(app, "restore_database", R"({"src":)" + quoted(c.source(app)) + "}"), c.error_prefix);
+        EXPECT_EQ(dump_rows(app.data_file()), rows) << c.name;
+        add_patient(app, "StillWorking");
+        EXPECT_EQ(query_one(app.data_file(), "SELECT count(*) FROM patients"), "2") << c.name;
+    }
 }
 
 TEST(Move, RefusedFolders) {
