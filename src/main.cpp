@@ -1,0 +1,9 @@
+#include "lib.h"
+
+namespace {
+
+[[noreturn]] void exe_main() { corvanta::run(); }
+
+}  // namespace
+
+int main() { exe_main(); }
