@@ -3,9 +3,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <thread>
 
 #include "command_calls.h"
 #include "commands/dispatch.h"
+#include "db/database.h"
 #include "json/reader.h"
 #include "json/writer.h"
 
@@ -113,6 +116,50 @@ TEST(Dispatch, ArgumentRefusalsChangeNothing) {
     }
     EXPECT_EQ(testing::dump_rows(app.data_file()), before_rows);
     EXPECT_EQ(testing::list_files(app.data_root()) + testing::list_files(app.scratch()), before_files);
+}
+
+// While another holder keeps the database locked, refusals and the checks that need no
+// database still answer, and so do the two commands that never lock.
+TEST(Dispatch, RefusalsAndOwnChecksComeBeforeTheLock) {
+    OpenedApp app;
+    const fs::path notes = app.scratch() / "notes.txt";
+    std::ofstream(notes) << "not a database, just some words that fill more than a header would";
+    const std::pair<const char*, std::string> requests[] = {
+        {"get_patient", "{}"},
+        {"complete_session", R"({"sessionId":"s","trials":[{}],"summaryJson":"{}","status":"completed"})"},
+        {"refresh_session_summary", R"({"sessionId":"s","summaryJson":"{"})"},
+        {"erase_all_data", R"({"confirmation":"erase"})"},
+        {"restore_database", R"({"src":)" + json::quote(notes.string()) + "}"},
+        {"restore_database", R"({"src":)" + json::quote((app.scratch() / "missing").string()) + "}"},
+        {"set_data_location", R"({"destDir":)" + json::quote(notes.string()) + "}"},
+        {"set_data_location", R"({"destDir":)" + json::quote(app.data_root().string()) + "}"},
+        {"save_binary_file", R"({"path":)" + json::quote((app.scratch() / "a.csv").string()) + R"(,"contents":[65]})"},
+        {"get_data_file_path", "{}"},
+    };
+
+    const auto state = app.state().try_get<db::Db>();
+    std::promise<void> held;
+    std::promise<void> release;
+    std::thread holder([&] {
+        auto guard = state->lock();
+        held.set_value();
+        release.get_future().wait();
+    });
+    held.get_future().wait();
+    auto replies = std::async(std::launch::async, [&] {
+        std::vector<Reply> out;
+        for (const auto& [command, args] : requests) out.push_back(call(app, command, args));
+        return out;
+    });
+    const bool answered = replies.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    release.set_value();
+    holder.join();
+    ASSERT_TRUE(answered) << "a request waited for the database lock";
+    const std::vector<Reply> out = replies.get();
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const bool never_locks = i >= out.size() - 2;
+        EXPECT_EQ(out[i].ok, never_locks) << requests[i].first << ": " << out[i].json;
+    }
 }
 
 TEST(Dispatch, ExtraKeysAndOptionalStrings) {
