@@ -110,6 +110,8 @@ describe("protocolDefinitionSchema", () => {
     ["choice with a third key", choice(peripheral, ["ArrowLeft", "ArrowRight", "Space"]), ["response.keys"]],
     ["choice with a central layout", choice({ kind: "central" }, ["ArrowLeft", "ArrowRight"]), ["response.rule"]],
     ["choice on a grid with Space", choice(grid, ["Space"]), ["response.keys", "response.rule"]],
+    ["choice on a broken grid", choice({ ...grid, anglesDeg: [400] }, ["Space"]), ["layout.anglesDeg.0", "response.keys", "response.rule"]],
+    ["choice without a layout", choice(undefined, ["Space"]), ["layout", "response.keys"]],
   ])("refuses %s", (_, value, paths) => {
     expect(issuePaths(value)).toEqual(paths);
   });

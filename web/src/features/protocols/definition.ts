@@ -93,9 +93,6 @@ export const responseSchema = z.object({
   rule: z.enum(["any", "choice"]).default("any"),
 });
 
-const touches = (issues: readonly { path?: PropertyKey[] }[], key: string) =>
-  issues.some((issue) => issue.path?.[0] === key);
-
 export const protocolDefinitionSchema = z
   .object({
     schemaVersion: z.literal(1),
@@ -120,7 +117,9 @@ export const protocolDefinitionSchema = z
           message: "A choice test needs exactly the keys ArrowLeft and ArrowRight",
         });
       }
-      if (definition.layout.kind !== "peripheral") {
+      // The layout may itself be broken; its kind is still worth judging when present.
+      const kind: unknown = (definition.layout as { kind?: unknown } | undefined)?.kind;
+      if (typeof kind === "string" && kind !== "peripheral") {
         ctx.addIssue({
           code: "custom",
           path: ["response", "rule"],
@@ -128,8 +127,8 @@ export const protocolDefinitionSchema = z
         });
       }
     },
-    // Run even when unrelated parts fail, so every issue is reported at once.
-    { when: (payload) => !touches(payload.issues, "response") && !touches(payload.issues, "layout") },
+    // Run even when other parts fail, so every issue is reported at once.
+    { when: (payload) => !payload.issues.some((issue) => issue.path?.[0] === "response") },
   );
 
 export type ProtocolDefinition = z.output<typeof protocolDefinitionSchema>;
