@@ -1,7 +1,7 @@
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { builtinProtocols } from "../protocols/builtins";
 import { protocolDefinitionSchema, type ProtocolDefinition } from "../protocols/definition";
-import { randomBetween, randomInt, seededRandom, shuffleInPlace, type Random } from "./mulberry32";
+import { newSessionSeed, randomBetween, randomInt, seededRandom, shuffleInPlace, type Random } from "./mulberry32";
 import { buildTrialPlan, catchTrialCount, locationSequence, stimulusLocations, type TrialPlanEntry } from "./planner";
 // Computed by testdata/golden_plans.py, a separate implementation with exact 32-bit integer arithmetic.
 import golden from "./testdata/golden_plans.json";
@@ -47,6 +47,18 @@ describe("seeded generator", () => {
     shuffleInPlace(random, [1]);
     shuffleInPlace(random, []);
     expect(random.draws).toBe(7);
+  });
+});
+
+describe("newSessionSeed", () => {
+  it.each([
+    [0, 0],
+    [0.5, 1073741823],
+    [1 - 2 ** -53, 2147483646],
+  ])("turns the page's random number %s into the seed %s", (draw, seed) => {
+    const spy = vi.spyOn(Math, "random").mockReturnValue(draw);
+    expect(newSessionSeed()).toBe(seed);
+    spy.mockRestore();
   });
 });
 
