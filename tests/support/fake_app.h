@@ -47,6 +47,8 @@ public:
 
     // The folder that app_data_dir() answers (it is not created until something writes there).
     const std::filesystem::path& data_root() const { return app_dir_; }
+    // Makes app_data_dir() answer `folder` from now on.
+    void use_app_dir(std::filesystem::path folder) { app_dir_ = std::move(folder); }
     // Makes app_data_dir() fail with `error` from now on.
     void make_app_dir_unresolvable(std::string error) { resolve_error_ = std::move(error); }
     // A scratch folder beside the app data folder, for backups, exports and moved data.

@@ -122,6 +122,14 @@ TEST(SetupApp, OpensUsableCustomFolder) {
     EXPECT_FALSE(fs::exists(app.data_root() / kDataFileName));
 }
 
+TEST(SetupApp, PathThatIsNotTextIsShownWithReplacementCharacters) {
+    FakeApp app;
+    app.use_app_dir(app.scratch() / "caf\xe9");
+    setup_app(app);
+    EXPECT_EQ(testing::call_ok(app, "get_data_file_path"),
+              "\"" + (app.scratch() / "caf\xef\xbf\xbd" / kDataFileName).string() + "\"");
+}
+
 TEST(SetupApp, UnavailableFolderShowsItsDialog) {
     FakeApp app;
     const fs::path folder = app.scratch() / "drive";
