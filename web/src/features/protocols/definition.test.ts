@@ -154,6 +154,10 @@ describe("parseProtocolDefinition", () => {
     }
   });
 
+  it.each(["null", "5", '"text"', "[]"])("throws the validation error for the JSON value %s", (text) => {
+    expect(() => parseProtocolDefinition(text)).toThrow(expect.objectContaining({ name: "ZodError" }));
+  });
+
   it("parses a valid text with its defaults", () => {
     expect(parseProtocolDefinition(JSON.stringify(minimal())).trials.practiceCount).toBe(3);
   });

@@ -127,8 +127,12 @@ export const protocolDefinitionSchema = z
         });
       }
     },
-    // Run even when other parts fail, so every issue is reported at once.
-    { when: (payload) => !payload.issues.some((issue) => issue.path?.[0] === "response") },
+    // Run even when other parts fail, so every issue is reported at once; but only on an object
+    // whose response part is sound.
+    {
+      when: (payload) =>
+        !payload.issues.some((issue) => !issue.path || issue.path.length === 0 || issue.path[0] === "response"),
+    },
   );
 
 export type ProtocolDefinition = z.output<typeof protocolDefinitionSchema>;
