@@ -2,11 +2,11 @@
 
 #include <sqlite3.h>
 
-#include <array>
 #include <cstring>
 #include <system_error>
 
 #include "db/migrations.h"
+#include "json/writer.h"
 
 namespace corvanta::db {
 
@@ -30,32 +30,20 @@ const char* storage_class_name(int type) {
 bool valid_utf8(const unsigned char* s, std::size_t n) {
     std::size_t i = 0;
     while (i < n) {
-        const unsigned char c = s[i];
-        if (c < 0x80) {
+        // Most stored text is ASCII: skip it eight bytes at a time.
+        while (i + 8 <= n) {
+            std::uint64_t chunk;
+            std::memcpy(&chunk, s + i, 8);
+            if (chunk & 0x8080808080808080ull) break;
+            i += 8;
+        }
+        if (i >= n) break;
+        if (s[i] < 0x80) {
             ++i;
             continue;
         }
-        std::size_t len;
-        std::uint32_t cp;
-        if ((c & 0xe0) == 0xc0) {
-            len = 2;
-            cp = c & 0x1f;
-        } else if ((c & 0xf0) == 0xe0) {
-            len = 3;
-            cp = c & 0x0f;
-        } else if ((c & 0xf8) == 0xf0) {
-            len = 4;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + len > n) return false;
-        for (std::size_t k = 1; k < len; ++k) {
-            if ((s[i + k] & 0xc0) != 0x80) return false;
-            cp = (cp << 6) | (s[i + k] & 0x3f);
-        }
-        static constexpr std::array<std::uint32_t, 5> min_for_length{0, 0, 0x80, 0x800, 0x10000};
-        if (cp < min_for_length[len] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return false;
+        const std::size_t len = json::utf8_sequence_length(s + i, s + n);
+        if (len == 0) return false;
         i += len;
     }
     return true;
@@ -193,30 +181,46 @@ namespace {
 }
 }  // namespace
 
-std::string Statement::text(std::string_view column) const {
-    const int i = column_index(column);
+std::string_view Statement::unchecked_text_view(int i, std::string_view column) const {
     const int type = sqlite3_column_type(handle_, i);
     if (type != SQLITE_TEXT) throw_column_type(i, column, type);
     const auto* data = sqlite3_column_text(handle_, i);
-    const auto size = static_cast<std::size_t>(sqlite3_column_bytes(handle_, i));
-    if (!valid_utf8(data, size))
-        throw AppError::database("Conversion error from type Text at index: " + std::to_string(i) +
-                                 ", name: " + std::string(column) + ", invalid utf-8 sequence");
-    return std::string(reinterpret_cast<const char*>(data), size);
+    return {reinterpret_cast<const char*>(data), static_cast<std::size_t>(sqlite3_column_bytes(handle_, i))};
 }
 
-std::optional<std::string> Statement::optional_text(std::string_view column) const {
-    const int i = column_index(column);
+void Statement::throw_not_utf8(int i, std::string_view column) const {
+    throw AppError::database("Conversion error from type Text at index: " + std::to_string(i) + ", name: " +
+                             std::string(column) + ", invalid utf-8 sequence");
+}
+
+std::string_view Statement::text_view(int i, std::string_view column) const {
+    const std::string_view text = unchecked_text_view(i, column);
+    if (!valid_utf8(reinterpret_cast<const unsigned char*>(text.data()), text.size())) throw_not_utf8(i, column);
+    return text;
+}
+
+bool Statement::is_null(int i) const { return sqlite3_column_type(handle_, i) == SQLITE_NULL; }
+
+std::optional<std::string_view> Statement::optional_text_view(int i, std::string_view column) const {
     if (sqlite3_column_type(handle_, i) == SQLITE_NULL) return std::nullopt;
-    return text(column);
+    return text_view(i, column);
 }
 
-std::int64_t Statement::integer(std::string_view column) const {
-    const int i = column_index(column);
+std::int64_t Statement::integer_at(int i, std::string_view column) const {
     const int type = sqlite3_column_type(handle_, i);
     if (type != SQLITE_INTEGER) throw_column_type(i, column, type);
     return sqlite3_column_int64(handle_, i);
 }
+
+std::string Statement::text(std::string_view column) const { return std::string(text_view(column_index(column), column)); }
+
+std::optional<std::string> Statement::optional_text(std::string_view column) const {
+    auto view = optional_text_view(column_index(column), column);
+    if (!view) return std::nullopt;
+    return std::string(*view);
+}
+
+std::int64_t Statement::integer(std::string_view column) const { return integer_at(column_index(column), column); }
 
 bool Statement::flag(std::string_view column) const { return integer(column) != 0; }
 

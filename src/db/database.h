@@ -84,6 +84,16 @@ public:
     // NULL, or a REAL or INTEGER value as a double.
     std::optional<double> optional_real(std::string_view column) const;
 
+    // The same checks by index, with the text left in SQLite's buffer (valid until the next
+    // step or reset); `column` only names it in the error.
+    std::string_view text_view(int index, std::string_view column) const;
+    std::optional<std::string_view> optional_text_view(int index, std::string_view column) const;
+    std::int64_t integer_at(int index, std::string_view column) const;
+    // TEXT storage class checked, UTF-8 left to the caller (who reports it with throw_not_utf8).
+    std::string_view unchecked_text_view(int index, std::string_view column) const;
+    [[noreturn]] void throw_not_utf8(int index, std::string_view column) const;
+    bool is_null(int index) const;
+
     sqlite3_stmt* handle() const noexcept { return handle_; }
 
 private:

@@ -1,5 +1,7 @@
 #include "db/sessions.h"
 
+#include <atomic>
+
 #include "db/ids.h"
 #include "db/rows.h"
 
@@ -144,6 +146,65 @@ Session fetch_session(Connection& connection, std::string_view id) {
 std::vector<Session> list_all_sessions(Connection& connection) {
     Statement statement(connection, kSelectAll);
     return collect_rows(statement, session_from_row);
+}
+
+std::string list_all_sessions_json(Connection& connection) {
+    enum class Kind { Text, OptionalText, Integer };
+    struct Column {
+        const char* name;
+        const char* prefix;  // what goes before the value: the separator and the key
+        Kind kind;
+    };
+    static constexpr Column columns[] = {
+        {"id", R"({"id":)", Kind::Text},
+        {"patient_id", R"(,"patient_id":)", Kind::Text},
+        {"protocol_id", R"(,"protocol_id":)", Kind::OptionalText},
+        {"protocol_snapshot_json", R"(,"protocol_snapshot_json":)", Kind::Text},
+        {"test_type", R"(,"test_type":)", Kind::Text},
+        {"session_label", R"(,"session_label":)", Kind::Text},
+        {"rng_seed", R"(,"rng_seed":)", Kind::Integer},
+        {"started_at", R"(,"started_at":)", Kind::Text},
+        {"completed_at", R"(,"completed_at":)", Kind::OptionalText},
+        {"status", R"(,"status":)", Kind::Text},
+        {"calibration_json", R"(,"calibration_json":)", Kind::Text},
+        {"environment_json", R"(,"environment_json":)", Kind::OptionalText},
+        {"summary_json", R"(,"summary_json":)", Kind::OptionalText},
+        {"readiness_json", R"(,"readiness_json":)", Kind::OptionalText},
+    };
+    Statement statement(connection, kSelectAll);
+    int index[std::size(columns)];
+    for (std::size_t c = 0; c < std::size(columns); ++c) index[c] = statement.column_index(columns[c].name);
+
+    // Start at the size of the last reply, so a long list is not copied while it grows.
+    static std::atomic<std::size_t> last_size{4096};
+    std::string out;
+    out.reserve(last_size.load(std::memory_order_relaxed) + 4096);
+    out.push_back('[');
+    auto append_text = [&](std::size_t c, std::string_view text) {
+        if (!json::append_quoted_utf8(out, text)) statement.throw_not_utf8(index[c], columns[c].name);
+    };
+    bool first = true;
+    while (statement.step()) {
+        if (!first) out.push_back(',');
+        first = false;
+        for (std::size_t c = 0; c < std::size(columns); ++c) {
+            out += columns[c].prefix;
+            switch (columns[c].kind) {
+            case Kind::Text: append_text(c, statement.unchecked_text_view(index[c], columns[c].name)); break;
+            case Kind::Integer: out += std::to_string(statement.integer_at(index[c], columns[c].name)); break;
+            case Kind::OptionalText:
+                if (!statement.is_null(index[c]))
+                    append_text(c, statement.unchecked_text_view(index[c], columns[c].name));
+                else
+                    out += "null";
+                break;
+            }
+        }
+        out.push_back('}');
+    }
+    out.push_back(']');
+    last_size.store(out.size(), std::memory_order_relaxed);
+    return out;
 }
 
 std::vector<Session> list_sessions_for_patient(Connection& connection, std::string_view patient_id) {

@@ -58,6 +58,9 @@ Session create_session(Connection& connection, const SessionInput& input, const 
 Session fetch_session(Connection& connection, std::string_view id);
 // Newest first.
 std::vector<Session> list_all_sessions(Connection& connection);
+// The same list written straight from the rows as the JSON reply text (no records in between),
+// with the same column checks.
+std::string list_all_sessions_json(Connection& connection);
 std::vector<Session> list_sessions_for_patient(Connection& connection, std::string_view patient_id);
 // The latest completed session of that patient, test type and label, other than `exclude_id`
 // and strictly earlier than `before` when given.

@@ -1,7 +1,9 @@
 #include "json/writer.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace corvanta::json {
@@ -56,15 +58,83 @@ std::string format_double(double value) {
     return out;
 }
 
-void append_quoted(std::string& out, std::string_view text) {
+namespace {
+
+// 1 for the bytes a JSON string must escape: control characters, the quote and the backslash.
+constexpr std::array<unsigned char, 256> kNeedsEscape = [] {
+    std::array<unsigned char, 256> table{};
+    for (int c = 0; c < 0x20; ++c) table[static_cast<std::size_t>(c)] = 1;
+    table['"'] = 1;
+    table['\\'] = 1;
+    return table;
+}();
+
+}  // namespace
+
+std::size_t utf8_sequence_length(const unsigned char* p, const unsigned char* end) {
+    const unsigned char c = *p;
+    std::size_t len;
+    std::uint32_t cp;
+    if ((c & 0xe0) == 0xc0) {
+        len = 2;
+        cp = c & 0x1f;
+    } else if ((c & 0xf0) == 0xe0) {
+        len = 3;
+        cp = c & 0x0f;
+    } else if ((c & 0xf8) == 0xf0) {
+        len = 4;
+        cp = c & 0x07;
+    } else {
+        return 0;
+    }
+    if (static_cast<std::size_t>(end - p) < len) return 0;
+    for (std::size_t k = 1; k < len; ++k) {
+        if ((p[k] & 0xc0) != 0x80) return 0;
+        cp = (cp << 6) | (p[k] & 0x3f);
+    }
+    static constexpr std::uint32_t min_for_length[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < min_for_length[len] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return 0;
+    return len;
+}
+
+namespace {
+
+template <bool check_utf8>
+bool append_quoted_impl(std::string& out, std::string_view text) {
     static constexpr char hex[] = "0123456789abcdef";
     out.push_back('"');
-    std::size_t run = 0;  // start of the pending run of bytes that need no escape
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c != '"' && c != '\\') continue;
-        out.append(text, run, i - run);
-        run = i + 1;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+        const char* run = p;
+        // Eight bytes at a time while none of them needs an escape (or a UTF-8 check).
+        while (end - p >= 8) {
+            std::uint64_t chunk;
+            std::memcpy(&chunk, p, 8);
+            constexpr std::uint64_t ones = 0x0101010101010101ull;
+            constexpr std::uint64_t highs = 0x8080808080808080ull;
+            const std::uint64_t control = (chunk - ones * 0x20) & ~chunk;
+            const std::uint64_t quote = ((chunk ^ (ones * '"')) - ones) & ~(chunk ^ (ones * '"'));
+            const std::uint64_t backslash = ((chunk ^ (ones * '\\')) - ones) & ~(chunk ^ (ones * '\\'));
+            const std::uint64_t high = check_utf8 ? chunk : 0;
+            if ((control | quote | backslash | high) & highs) break;
+            p += 8;
+        }
+        while (p < end && !kNeedsEscape[static_cast<unsigned char>(*p)] &&
+               !(check_utf8 && static_cast<unsigned char>(*p) >= 0x80))
+            ++p;
+        out.append(run, static_cast<std::size_t>(p - run));
+        if (p == end) break;
+        const auto c = static_cast<unsigned char>(*p);
+        if (check_utf8 && c >= 0x80) {
+            const auto len = utf8_sequence_length(reinterpret_cast<const unsigned char*>(p),
+                                                  reinterpret_cast<const unsigned char*>(end));
+            if (len == 0) return false;
+            out.append(p, len);
+            p += len;
+            continue;
+        }
+        ++p;
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
@@ -73,15 +143,21 @@ void append_quoted(std::string& out, std::string_view text) {
         case '\n': out += "\\n"; break;
         case '\r': out += "\\r"; break;
         case '\t': out += "\\t"; break;
-        default:
-            out += "\\u00";
-            out.push_back(hex[c >> 4]);
-            out.push_back(hex[c & 0x0f]);
+        default: {
+            const char escaped[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0x0f]};
+            out.append(escaped, 6);
+        }
         }
     }
-    out.append(text, run, text.size() - run);
     out.push_back('"');
+    return true;
 }
+
+}  // namespace
+
+void append_quoted(std::string& out, std::string_view text) { append_quoted_impl<false>(out, text); }
+
+bool append_quoted_utf8(std::string& out, std::string_view text) { return append_quoted_impl<true>(out, text); }
 
 std::string quote(std::string_view text) {
     std::string out;

@@ -99,6 +99,23 @@ TEST_F(Sessions, ListsNewestFirstAndPerPatient) {
     EXPECT_APP_ERROR(fetch_session(conn(), "nope"), ErrorKind::NotFound, "session nope");
 }
 
+TEST_F(Sessions, ListingAsJsonMatchesTheRecordsAndChecksColumnsTheSameWay) {
+    EXPECT_EQ(list_all_sessions_json(conn()), "[]");
+    SessionInput in = input();
+    in.environment_json = "{\"platform\":\"Linux \\\"x\\\"\\n\"}";
+    in.readiness_json = "{\"notes\":\"caf\u00e9 \u8996\u91ce\"}";
+    create_session(conn(), in, fixed_now);
+    finish(create_at("pre", fixed_now()).id);
+    EXPECT_EQ(list_all_sessions_json(conn()), to_json(list_all_sessions(conn())));
+    conn().execute("UPDATE sessions SET readiness_json = CAST(x'c328' AS TEXT) WHERE summary_json IS NULL");
+    EXPECT_APP_ERROR(list_all_sessions_json(conn()), ErrorKind::Database,
+                     "database error: Conversion error from type Text at index: 13, name: readiness_json, invalid utf-8 sequence");
+    EXPECT_THROW(list_all_sessions(conn()), AppError);
+    conn().execute("UPDATE sessions SET readiness_json = NULL, rng_seed = 1.5");
+    EXPECT_APP_ERROR(list_all_sessions_json(conn()), ErrorKind::Database,
+                     "database error: Invalid column type Real at index: 6, name: rng_seed");
+}
+
 TEST_F(Sessions, FindComparisonTakesTheLatestEarlierCompletedMatch) {
     const Session old_pre = create_at("pre", fixed_now());
     const Session new_pre = create_at("pre", fixed_now() + minutes{1});

@@ -37,6 +37,19 @@ TEST(Quote, EscapesOnlyWhatJsonRequires) {
     EXPECT_EQ(quote(std::string("a\0b", 3)), "\"a\\u0000b\"");
 }
 
+TEST(Quote, Utf8CheckingFormAgreesAndRefusesBadSequences) {
+    for (const std::string text : {"", "plain ascii longer than eight bytes", "q\"uo\\te\n in a long run",
+                                   "caf\u00e9 \u8996\u91ce \U0001F600 end"}) {
+        std::string out;
+        EXPECT_TRUE(append_quoted_utf8(out, text)) << text;
+        EXPECT_EQ(out, quote(text));
+    }
+    for (const std::string bad : {"\xff", "abcdefgh\xc3", "\xc3\x28", "\xed\xa0\x80", "\xc0\xaf", "\xf4\x90\x80\x80"}) {
+        std::string out;
+        EXPECT_FALSE(append_quoted_utf8(out, bad));
+    }
+}
+
 TEST(Writer, PlacesCommasAndKeepsKeyOrder) {
     Writer out;
     out.begin_object();
