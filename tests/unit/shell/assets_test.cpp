@@ -1,39 +1,17 @@
 #include "shell/assets.h"
 
-#include <brotli/encode.h>
 #include <gtest/gtest.h>
 
-#include <list>
+#include "asset_fixture.h"
 
 namespace corvanta::shell {
 namespace {
 
-// Compressed fixtures that outlive the table pointing at them.
-class TableFixture {
+class TableFixture : public testing::AssetFixture {
 public:
-    void add(std::string path, const std::string& content) {
-        std::size_t size = BrotliEncoderMaxCompressedSize(content.size()) + 16;
-        std::vector<unsigned char> out(size);
-        BrotliEncoderCompress(5, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, content.size(),
-                              reinterpret_cast<const uint8_t*>(content.data()), &size, out.data());
-        out.resize(size);
-        paths_.push_back(std::move(path));
-        blobs_.push_back(std::move(out));
-        files_.push_back({paths_.back(), blobs_.back()});
-    }
-    void add_raw(std::string path, std::vector<unsigned char> bytes) {
-        paths_.push_back(std::move(path));
-        blobs_.push_back(std::move(bytes));
-        files_.push_back({paths_.back(), blobs_.back()});
-    }
     AssetTable table(std::vector<std::string> global = {}) const {
-        return AssetTable(files_, std::move(global), {{"/index.html", {"'sha256-inline'"}}});
+        return AssetFixture::table(std::move(global), {{"/index.html", {"'sha256-inline'"}}});
     }
-
-private:
-    std::list<std::string> paths_;
-    std::list<std::vector<unsigned char>> blobs_;
-    std::vector<EmbeddedFile> files_;
 };
 
 TableFixture page_files() {
