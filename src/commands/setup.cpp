@@ -72,6 +72,7 @@ std::string open_failure_message(const fs::path& data_file, const std::string& e
 void fatal_startup_error(shell::AppHandle& app, const std::string& title, const std::string& text) {
     app.message_box(shell::MessageLevel::Error, title, text);
     app.exit_process(1);
+    std::abort();  // an exit_process that returns breaks its contract
 }
 
 void setup_app(shell::AppHandle& app) {
