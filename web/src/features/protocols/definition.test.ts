@@ -112,6 +112,10 @@ describe("protocolDefinitionSchema", () => {
     ["choice on a grid with Space", choice(grid, ["Space"]), ["response.keys", "response.rule"]],
     ["choice on a broken grid", choice({ ...grid, anglesDeg: [400] }, ["Space"]), ["layout.anglesDeg.0", "response.keys", "response.rule"]],
     ["choice without a layout", choice(undefined, ["Space"]), ["layout", "response.keys"]],
+    ["choice on a grid with a bad key code", choice(grid, ["Tab"]), ["response.keys.0", "response.keys", "response.rule"]],
+    ["choice with an empty key list", choice(peripheral, []), ["response.keys", "response.keys"]],
+    ["choice with keys that are no list", choice(grid, "ArrowLeft"), ["response.keys", "response.keys", "response.rule"]],
+    ["an unknown rule on a grid", withValue("response", { rule: "Choice" }, withValue("layout", grid)), ["response.rule"]],
   ])("refuses %s", (_, value, paths) => {
     expect(issuePaths(value)).toEqual(paths);
   });

@@ -93,6 +93,11 @@ export const responseSchema = z.object({
   rule: z.enum(["any", "choice"]).default("any"),
 });
 
+function unreadableRule(path: readonly PropertyKey[] | undefined): boolean {
+  if (path === undefined || path.length === 0) return true;
+  return path[0] === "response" && (path.length === 1 || path[1] === "rule");
+}
+
 export const protocolDefinitionSchema = z
   .object({
     schemaVersion: z.literal(1),
@@ -108,8 +113,10 @@ export const protocolDefinitionSchema = z
   .superRefine(
     (definition, ctx) => {
       if (definition.response.rule !== "choice") return;
-      const keys = definition.response.keys;
-      const arrows = keys.length === 2 && keys.includes("ArrowLeft") && keys.includes("ArrowRight");
+      // The keys may themselves be broken; they still fail this rule unless they are the two arrows.
+      const keys: unknown = definition.response.keys;
+      const arrows =
+        Array.isArray(keys) && keys.length === 2 && keys.includes("ArrowLeft") && keys.includes("ArrowRight");
       if (!arrows) {
         ctx.addIssue({
           code: "custom",
@@ -128,11 +135,8 @@ export const protocolDefinitionSchema = z
       }
     },
     // Run even when other parts fail, so every issue is reported at once; but only on an object
-    // whose response part is sound.
-    {
-      when: (payload) =>
-        !payload.issues.some((issue) => !issue.path || issue.path.length === 0 || issue.path[0] === "response"),
-    },
+    // whose response rule could be read.
+    { when: (payload) => !payload.issues.some((issue) => unreadableRule(issue.path)) },
   );
 
 export type ProtocolDefinition = z.output<typeof protocolDefinitionSchema>;
