@@ -6,7 +6,7 @@ status=0
 for b in "$build"/*_bench; do
   [ -x "$b" ] || continue
   echo "== $(basename "$b")"
-  "$b" --benchmark_min_time=0.2s || status=1
+  "$b" --benchmark_min_time=0.2 || status=1
 done
 if [ -f web/package.json ] && grep -q '"bench"' web/package.json; then
   (cd web && npm run --silent bench) || status=1

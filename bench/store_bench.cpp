@@ -227,14 +227,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Older Google Benchmark reads --benchmark_min_time as plain seconds, without the "s".
-    std::vector<std::string> args(argv, argv + argc);
-    for (std::string& arg : args)
-        if (arg.rfind("--benchmark_min_time=", 0) == 0 && arg.back() == 's') arg.pop_back();
-    std::vector<char*> pointers;
-    for (std::string& arg : args) pointers.push_back(arg.data());
-    int count = static_cast<int>(pointers.size());
-    benchmark::Initialize(&count, pointers.data());
+    benchmark::Initialize(&argc, argv);
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -183,7 +183,7 @@ const std::array<Command, 27> kCommands{{
      }},
     {"list_all_sessions", [](Arguments& args) -> Body {
          DbState db = args.db();
-         return [=] { return db::to_json(locked(*db, [](db::Connection& c) { return db::list_all_sessions(c); })); };
+         return [=] { return locked(*db, [](db::Connection& c) { return db::list_all_sessions_json(c); }); };
      }},
     {"get_session_with_trials", [](Arguments& args) -> Body {
          DbState db = args.db();

@@ -44,6 +44,7 @@ struct Value {
     std::vector<Value> items;          // Array
     std::vector<std::pair<std::string, Value>> members;  // Object
 
+    Value() = default;
     bool is_null() const noexcept { return kind == Kind::Null; }
     // The last member of that key (as an object map would keep it), or null when absent.
     const Value* find(std::string_view key) const noexcept;

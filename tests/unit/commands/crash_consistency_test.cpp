@@ -65,11 +65,15 @@ TEST(CrashConsistency, KilledCompletionsLeaveWholeSessions) {
     ASSERT_EQ(patient_id.size(), 36u);
 
     std::mt19937 random(std::random_device{}());
-    std::uniform_int_distribution<int> delay_ms(0, 250);
     std::size_t completed = 0;
     std::size_t interrupted = 0;
+    // At least kKills kills; more while no completion got through or none was cut off, since a
+    // loaded machine may be too slow for the first delays. Later rounds wait longer.
     constexpr int kKills = 25;
-    for (int round = 0; round < kKills; ++round) {
+    constexpr int kMaxKills = 120;
+    for (int round = 0; round < kMaxKills; ++round) {
+        if (round >= kKills && completed > 0 && interrupted > 0) break;
+        std::uniform_int_distribution<int> delay_ms(0, 250 + 20 * round);
         Child child = start_child({"complete", app_dir, patient_id});
         ASSERT_EQ(read_line(child.out), "ready");
         std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms(random)));
