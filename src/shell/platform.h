@@ -90,8 +90,8 @@ public:
     // Show the items in the file manager, selected; the error text on failure.
     virtual std::optional<std::string> reveal_items(const std::vector<std::filesystem::path>& paths) = 0;
 
-    // Replaces the running process with a fresh start of the program; returns only when that
-    // failed, with the reason.
+    // Starts a fresh copy of the program and ends this one; returns only when that failed,
+    // with the reason.
     virtual std::string restart() = 0;
     [[noreturn]] virtual void exit(int code) = 0;
 

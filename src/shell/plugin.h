@@ -55,6 +55,9 @@ public:
     // Answers a granted call; false when the plugin has no such command.
     virtual bool invoke(Runtime&, Invocation&) { return false; }
 
+    // Called just before the program starts a fresh copy of itself and ends.
+    virtual void prepare_restart() {}
+
     // Answers "automation:<name>|<command>"; reached only in automation mode.
     virtual bool invoke_automation(Runtime&, Invocation&) { return false; }
 };

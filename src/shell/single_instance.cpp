@@ -64,7 +64,9 @@ InstanceLock::InstanceLock(InstanceLock&& other) noexcept
 }
 
 InstanceLock::~InstanceLock() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ < 0) return;
+    ::close(fd_);
+    ::unlink(path_.c_str());
 }
 
 InstanceLock InstanceLock::acquire(const fs::path& socket_path, const Handover& handover) {

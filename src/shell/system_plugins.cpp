@@ -38,6 +38,9 @@ public:
         });
     }
 
+    // The fresh copy must become the running instance, not hand over to this one.
+    void prepare_restart() override { lock_.reset(); }
+
 private:
     SecondInstanceCallback callback_;
     std::unique_ptr<InstanceLock> lock_;

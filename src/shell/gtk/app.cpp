@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 
 #include <glib-unix.h>
 #include <gtk/gtk.h>
@@ -90,14 +89,22 @@ public:
         return reveal_in_file_manager(paths);
     }
     std::string restart() override {
-        Logger::instance().flush();
+        for (auto& plugin : builder_.plugins()) plugin->prepare_restart();
+        // The program file itself, however this launch named it.
+        std::vector<std::string> command_line = launch_.command_line;
+        std::error_code ec;
+        const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+        if (!ec && !command_line.empty()) command_line[0] = program.string();
         std::vector<char*> argv;
-        for (std::string& arg : launch_.command_line) argv.push_back(arg.data());
+        for (std::string& arg : command_line) argv.push_back(arg.data());
         argv.push_back(nullptr);
-        // The same process image starts over; descriptors marked close-on-exec, the instance
-        // socket among them, go away so the new start takes the socket over.
-        ::execv("/proc/self/exe", argv.data());
-        return std::strerror(errno);
+        GError* error = nullptr;
+        if (!g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, &error)) {
+            std::string reason = error ? error->message : "unknown error";
+            g_clear_error(&error);
+            return reason;
+        }
+        end_process(0);
     }
     [[noreturn]] void exit(int code) override { end_process(code); }
     void watch_fd(int fd, std::function<void()> on_readable) override {

@@ -195,6 +195,30 @@ export const cases = [
     },
   },
   {
+    name: "plugin:process|restart starts the program afresh",
+    async run(world) {
+      const session = await world.launch();
+      const windowPid = () => {
+        const id = xdotool("search", "--onlyvisible", "--name", "^Corvanta$").split("\n")[0];
+        return id ? xdotool("getwindowpid", id) : "";
+      };
+      const before = await waitFor("the window", windowPid);
+      // The call never answers: the page goes away with the process.
+      await session.execute("window.__CORVANTA_IPC__.invoke('plugin:process|restart', {}); return true;").catch(() => {});
+      const after = await waitFor("the restarted window", () => {
+        const pid = windowPid();
+        return pid && pid !== before ? pid : "";
+      }, 15000);
+      world.adopt(Number(after));
+      assert.ok(!existsSync(`/proc/${before}/cmdline`) || readFileSync(`/proc/${before}/stat`, "utf8").includes(") Z"),
+                "the first process ended");
+      // The fresh copy is the running instance: a further launch hands over to it.
+      const again = world.spawn(PROGRAM, []);
+      const { code } = await Promise.race([again.exited, sleep(10000).then(() => ({ code: "timeout" }))]);
+      assert.equal(code, 0);
+    },
+  },
+  {
     name: "an unavailable data_location shows the dialog and exits 1",
     async run(world) {
       mkdirSync(world.appDataDir, { recursive: true });

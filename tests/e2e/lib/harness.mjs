@@ -69,6 +69,12 @@ export class CaseWorld {
     this.appDataDir = join(this.env.XDG_DATA_HOME, "com.corvanta.app");
     this.processes = [];
     this.sessions = [];
+    this.adopted = [];
+  }
+
+  // A process the case did not start itself (a restarted program), ended with the case.
+  adopt(pid) {
+    this.adopted.push(pid);
   }
 
   spawn(command, args, options = {}) {
@@ -101,6 +107,7 @@ export class CaseWorld {
     for (const session of this.sessions) await session.close();
     await sleep(200);
     for (const child of this.processes) if (child.exitCode === null && child.signalCode === null) killTree(child.pid);
+    for (const pid of this.adopted) killTree(pid);
     rmSync(this.root, { recursive: true, force: true });
   }
 }

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 
 #include "fake_app.h"
 #include "fake_platform.h"
@@ -28,10 +32,25 @@ TEST(SingleInstance, ALaterLaunchHandsItsArgumentsToTheFirst) {
 TEST(SingleInstance, ASocketLeftByAnEndedInstanceIsTakenOver) {
     testing::TempDir dir;
     const auto socket = dir.path() / "app.sock";
-    { InstanceLock ended = InstanceLock::acquire(socket, {{}, "/"}); }
+    {
+        // An instance that was killed: its socket file stays, nobody listens.
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, socket.c_str());
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ::close(fd);
+    }
     ASSERT_TRUE(std::filesystem::exists(socket));
     InstanceLock next = InstanceLock::acquire(socket, {{}, "/"});
     EXPECT_EQ(next.outcome(), InstanceLock::Outcome::Primary);
+}
+
+TEST(SingleInstance, AnInstanceThatEndsLeavesNoSocketBehind) {
+    testing::TempDir dir;
+    const auto socket = dir.path() / "app.sock";
+    { InstanceLock ended = InstanceLock::acquire(socket, {{}, "/"}); }
+    EXPECT_FALSE(std::filesystem::exists(socket));
 }
 
 TEST(SingleInstance, MalformedHandOversAreDropped) {
