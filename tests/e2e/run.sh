@@ -12,8 +12,14 @@ fi
 
 work=$(mktemp -d)
 pids=()
+# Ends a process and everything it started, children first.
+kill_tree() {
+  local child
+  for child in $(ps -o pid= --ppid "$1" 2>/dev/null); do kill_tree "$child"; done
+  kill "$1" 2>/dev/null || true
+}
 cleanup() {
-  for ((i=${#pids[@]}-1; i>=0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+  for ((i=${#pids[@]}-1; i>=0; i--)); do kill_tree "${pids[i]}"; done
   wait 2>/dev/null || true
   rm -rf "$work"
 }
@@ -37,7 +43,13 @@ HOME="$work/wm-home" openbox --sm-disable >"$work/openbox.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
 
-timeout 270 node tests/e2e/run.mjs "$@"
+node tests/e2e/run.mjs "$@" &
+runner=$!
+pids+=($runner)
+# The whole suite stays well under five minutes; a hang must not hold CI.
+( sleep 270; echo "e2e: timed out"; kill_tree "$runner" ) &
+watchdog=$!
+wait "$runner"
 status=$?
-[ $status -eq 124 ] && echo "e2e: timed out"
+kill_tree "$watchdog"
 exit $status
