@@ -13,7 +13,6 @@
 namespace corvanta::shell {
 
 inline constexpr std::string_view kMessageHandlerName = "corvanta";
-inline constexpr std::string_view kDragRegionAttribute = "data-corvanta-drag-region";
 
 std::string_view bridge_script();
 

@@ -42,7 +42,6 @@ struct WindowConfig {
     bool maximized = false;
     bool always_on_top = false;
     bool skip_taskbar = false;
-    bool zoom_hotkeys_enabled = false;
 };
 
 WindowConfig main_window_config();
