@@ -73,6 +73,13 @@ void sync_parent_folder(const fs::path& path) noexcept {
 
 }  // namespace
 
+bool is_whole_path(std::string_view text) { return text.find('\0') == std::string_view::npos; }
+
+fs::path path_from_text(std::string_view text) {
+    if (!is_whole_path(text)) throw db::AppError::io("file name contained an unexpected NUL byte");
+    return fs::path(text);
+}
+
 fs::path with_extension(const fs::path& path, std::string_view extension) {
     fs::path result = path;
     result.replace_extension(fs::path(std::string(extension)));

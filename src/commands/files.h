@@ -11,6 +11,13 @@ namespace corvanta::commands {
 // (a name without a dot gets one): clinic.sqlite -> clinic.db.partial, export -> export.partial.
 std::filesystem::path with_extension(const std::filesystem::path& path, std::string_view extension);
 
+// Whether `text` names a path the system can take as it stands: a NUL byte would end it early,
+// so the call would reach another file than the one named.
+bool is_whole_path(std::string_view text);
+
+// `text` as a path; Io when it holds a NUL byte.
+std::filesystem::path path_from_text(std::string_view text);
+
 // The whole content of a regular file, or nullopt when it cannot be read for any reason.
 std::optional<std::string> read_text_file(const std::filesystem::path& path);
 

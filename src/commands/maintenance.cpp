@@ -50,6 +50,7 @@ db::Connection open_in_memory() {
 
 // Whether `src` opens read-only as a database that has a `patients` table.
 void check_backup_source(const std::string& src) {
+    if (!is_whole_path(src)) throw db::AppError::invalid_input("that file is not a readable database");
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(src.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
     const std::unique_ptr<sqlite3, int (*)(sqlite3*)> handle(raw, sqlite3_close);
@@ -84,7 +85,7 @@ void remove_entry_if_present(const fs::path& path) {
 }  // namespace
 
 void backup_database(db::Db& db, const std::string& dest) {
-    const fs::path target(dest);
+    const fs::path target = path_from_text(dest);
     const fs::path temp = with_extension(target, "db.partial");
     remove_entry_if_present(temp);
     {
@@ -96,7 +97,7 @@ void backup_database(db::Db& db, const std::string& dest) {
 }
 
 void save_binary_file(const std::string& path, const std::vector<std::uint8_t>& contents) {
-    const fs::path target(path);
+    const fs::path target = path_from_text(path);
     replace_file(with_extension(target, "partial"), target,
                  std::string_view(reinterpret_cast<const char*>(contents.data()), contents.size()));
 }
@@ -142,7 +143,7 @@ void restore_database(const shell::AppHandle& app, db::Db& db, const std::string
 void set_data_location(const shell::AppHandle& app, db::Db& db, const std::string& dest_dir) {
     const fs::path destination(dest_dir);
     std::error_code ec;
-    if (!fs::is_directory(destination, ec)) throw db::AppError::invalid_input("the chosen location is not a folder");
+    if (!is_whole_path(dest_dir) || !fs::is_directory(destination, ec)) throw db::AppError::invalid_input("the chosen location is not a folder");
 
     const fs::path current = data_dir(app);
     std::error_code ec_destination;

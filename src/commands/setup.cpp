@@ -25,7 +25,7 @@ StoredLocation read_data_location(const shell::AppHandle& app) {
 
     const fs::path folder(trimmed);
     std::error_code ec;
-    if (!fs::is_directory(folder, ec)) return UnavailableLocation{trimmed};
+    if (!is_whole_path(trimmed) || !fs::is_directory(folder, ec)) return UnavailableLocation{trimmed};
     if (!fs::exists(folder / kDataFileName, ec)) return UnavailableLocation{trimmed};
     return UsableLocation{folder};
 }

@@ -75,7 +75,9 @@ TEST(ReadDataLocation, UnavailableKeepsTrimmedText) {
     fs::create_directories(empty_folder);
     const fs::path a_file = make_data_folder(app, "holder") / kDataFileName;
     const fs::path missing = app.scratch() / "unplugged drive" / "data";
-    for (const fs::path& named : {empty_folder, a_file, missing}) {
+    // Cut short at the NUL byte it would name a usable folder.
+    const fs::path cut = make_data_folder(app, "cut").string() + std::string(1, '\0') + "rest";
+    for (const fs::path& named : {empty_folder, a_file, missing, cut}) {
         write_pointer(app, "  " + named.string() + "\n");
         const StoredLocation location = read_data_location(app);
         ASSERT_TRUE(std::holds_alternative<UnavailableLocation>(location)) << named;

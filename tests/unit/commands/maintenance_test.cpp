@@ -317,6 +317,38 @@ TEST(Move, PointerThatCannotBeWrittenKeepsEverything) {
     EXPECT_EQ(query_one(app.data_file(), "SELECT count(*) FROM patients"), "2");
 }
 
+// A NUL byte would cut the path short at the system call, so the command would work on
+// another file than the one named; such paths are refused before anything is touched.
+TEST(Paths, NulByteTouchesNoOtherFile) {
+    OpenedApp app;
+    fill_some_data(app);
+    const fs::path keep = app.scratch() / "keep";
+    write_text(keep, "precious");
+    const fs::path folder = app.scratch() / "folder";
+    fs::create_directories(folder);
+    const std::string rows = dump_rows(app.data_file());
+    const std::string files = testing::list_files(app.data_root()) + testing::list_files(app.scratch());
+    const std::string cut = json::quote(keep.string() + std::string(1, '\0') + ".pdf");
+    const std::string cut_db = json::quote(keep.string() + std::string(1, '\0'));
+    const std::string cut_folder = json::quote(folder.string() + std::string(1, '\0') + "x");
+
+    const struct {
+        const char* command;
+        std::string args;
+        const char* answer;
+    } cases[] = {
+        {"save_binary_file", R"({"path":)" + cut + R"(,"contents":[1,2]})", "io error: "},
+        {"backup_database", R"({"dest":)" + cut_db + "}", "io error: "},
+        {"restore_database", R"({"src":)" + cut_db + "}", "that file is not a readable database"},
+        {"set_data_location", R"({"destDir":)" + cut_folder + "}", "the chosen location is not a folder"},
+    };
+    for (const auto& c : cases) expect_error_prefix(call(app, c.command, c.args), c.answer);
+    EXPECT_EQ(testing::list_files(app.data_root()) + testing::list_files(app.scratch()), files);
+    EXPECT_EQ(dump_rows(app.data_file()), rows);
+    std::ifstream in(keep, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious");
+}
+
 TEST(Move, DataFolderThatDisappearsFallsBackToTheDefaultPath) {
     OpenedApp app;
     const fs::path folder = app.scratch() / "usb";
