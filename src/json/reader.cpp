@@ -13,14 +13,38 @@ namespace {
 // Deeper documents are refused so that no reader or destructor recurses without bound.
 constexpr std::size_t kDepthLimit = 128;
 
+// The parser quotes the bytes it last read, which can end inside a multi-byte character; the
+// message goes out in a JSON reply, so such bytes become U+FFFD.
+std::string valid_utf8_text(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const end = p + text.size();
+    while (p < end) {
+        if (*p < 0x80) {
+            out.push_back(static_cast<char>(*p++));
+            continue;
+        }
+        const std::size_t len = utf8_sequence_length(p, end);
+        if (len == 0) {
+            out += "\xEF\xBF\xBD";
+            ++p;
+            continue;
+        }
+        out.append(reinterpret_cast<const char*>(p), len);
+        p += len;
+    }
+    return out;
+}
+
 std::string parser_message(const nlohmann::detail::exception& error) {
-    std::string message = error.what();
+    std::string_view message = error.what();
     // Drop the library's "[json.exception.parse_error.101] " tag; keep the line and column.
     if (!message.empty() && message.front() == '[') {
         auto close = message.find("] ");
-        if (close != std::string::npos) message.erase(0, close + 2);
+        if (close != std::string_view::npos) message.remove_prefix(close + 2);
     }
-    return message;
+    return valid_utf8_text(message);
 }
 
 // Builds a Value tree from the parser's events, keeping duplicate keys and number kinds.

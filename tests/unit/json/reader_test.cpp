@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "json/writer.h"
+
 #include "store_fixture.h"
 
 namespace corvanta::json {
@@ -49,6 +51,24 @@ TEST(Parse, RefusesBadTextWithLineAndColumn) {
     ASSERT_TRUE(message);
     EXPECT_NE(message->find("line 3"), std::string::npos) << *message;
     EXPECT_EQ(message->find("[json.exception"), std::string::npos) << *message;
+}
+
+// The parser quotes the bytes it stopped at, which may cut a character in two; the message
+// still has to be UTF-8 to go out in a reply.
+TEST(Parse, MessagesStayUtf8WhenTheParserStopsInsideACharacter) {
+    for (const char* text : {"\u00e9", "tru\u00e9", "{\"a\":1,\u8996}", "[1, \U0001F600]"}) {
+        const auto message = syntax_error(text);
+        ASSERT_TRUE(message) << text;
+        std::string quoted;
+        EXPECT_TRUE(append_quoted_utf8(quoted, *message)) << *message;
+        EXPECT_NE(message->find("\ufffd"), std::string::npos) << *message;
+        try {
+            parse(text);
+            ADD_FAILURE() << text;
+        } catch (const ParseError& e) {
+            EXPECT_EQ(e.what(), *message);
+        }
+    }
 }
 
 TEST(Parse, AcceptsAnySingleValueWithSurroundingWhiteSpace) {
