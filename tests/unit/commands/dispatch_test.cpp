@@ -124,6 +124,10 @@ TEST(Dispatch, RefusalsAndOwnChecksComeBeforeTheLock) {
     OpenedApp app;
     const fs::path notes = app.scratch() / "notes.txt";
     std::ofstream(notes) << "not a database, just some words that fill more than a header would";
+    // A stale backup temporary that cannot be deleted, and a folder that already holds a data file.
+    fs::create_directories(app.scratch() / "stuck.db.partial" / "inside");
+    fs::create_directories(app.scratch() / "occupied");
+    std::ofstream(app.scratch() / "occupied" / "corvanta.db");
     const std::pair<const char*, std::string> requests[] = {
         {"get_patient", "{}"},
         {"complete_session", R"({"sessionId":"s","trials":[{}],"summaryJson":"{}","status":"completed"})"},
@@ -133,6 +137,8 @@ TEST(Dispatch, RefusalsAndOwnChecksComeBeforeTheLock) {
         {"restore_database", R"({"src":)" + json::quote((app.scratch() / "missing").string()) + "}"},
         {"set_data_location", R"({"destDir":)" + json::quote(notes.string()) + "}"},
         {"set_data_location", R"({"destDir":)" + json::quote(app.data_root().string()) + "}"},
+        {"set_data_location", R"({"destDir":)" + json::quote((app.scratch() / "occupied").string()) + "}"},
+        {"backup_database", R"({"dest":)" + json::quote((app.scratch() / "stuck.db").string()) + "}"},
         {"save_binary_file", R"({"path":)" + json::quote((app.scratch() / "a.csv").string()) + R"(,"contents":[65]})"},
         {"get_data_file_path", "{}"},
     };
