@@ -2,10 +2,6 @@
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.1)
 pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET glib-2.0)
-pkg_check_modules(BROTLI REQUIRED IMPORTED_TARGET libbrotlidec libbrotlienc)
-
-# The shell core decompresses the embedded page when it serves it.
-target_link_libraries(corvanta_core PUBLIC PkgConfig::BROTLI)
 
 add_executable(embed_assets tools/embed_assets.cpp)
 target_link_libraries(embed_assets PRIVATE PkgConfig::BROTLI PkgConfig::GLIB)
