@@ -1,5 +1,6 @@
 #include "json/reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -213,6 +214,20 @@ void append_debug_string(std::string& out, std::string_view text) {
     out.push_back('"');
 }
 
+// The parser skips a leading byte-order mark and takes a NUL byte for the end of the text, so
+// "{}\0junk" would pass; JSON allows neither.
+std::optional<std::string> stray_byte_error(std::string_view text) {
+    if (text.starts_with("\xEF\xBB\xBF"))
+        return "parse error at line 1, column 1: syntax error while parsing value - unexpected byte order mark";
+    const std::size_t nul = text.find('\0');
+    if (nul == std::string_view::npos) return std::nullopt;
+    const std::string_view before = text.substr(0, nul);
+    const std::size_t line_start = before.rfind('\n') + 1;  // 0 when there is no line break
+    const auto line = 1 + std::count(before.begin(), before.end(), '\n');
+    return "parse error at line " + std::to_string(line) + ", column " + std::to_string(nul - line_start + 1) +
+           ": syntax error - unexpected character U+0000 (NUL)";
+}
+
 [[noreturn]] void throw_invalid_value(const Value& found, std::string_view expected) {
     throw ReadError("invalid value: " + describe(found) + ", expected " + std::string(expected));
 }
@@ -226,6 +241,7 @@ const Value* Value::find(std::string_view key) const noexcept {
 }
 
 Value parse(std::string_view text) {
+    if (auto error = stray_byte_error(text)) throw ParseError(*error);
     TreeBuilder builder;
     const bool ok = nlohmann::json::sax_parse(text.begin(), text.end(), &builder);
     if (!ok) throw ParseError(builder.error.empty() ? "invalid JSON" : builder.error);
@@ -233,6 +249,7 @@ Value parse(std::string_view text) {
 }
 
 std::optional<std::string> syntax_error(std::string_view text) {
+    if (auto error = stray_byte_error(text)) return error;
     SyntaxChecker checker;
     if (nlohmann::json::sax_parse(text.begin(), text.end(), &checker)) return std::nullopt;
     return checker.error.empty() ? std::string("invalid JSON") : checker.error;

@@ -47,6 +47,14 @@ TEST(Parse, RefusesBadTextWithLineAndColumn) {
         EXPECT_THROW(parse(text), ParseError) << text;
         EXPECT_TRUE(syntax_error(text).has_value()) << text;
     }
+    // A byte-order mark or a NUL byte is not white space, so neither may stand around the value.
+    using namespace std::string_view_literals;
+    for (const std::string_view text : {"\xEF\xBB\xBFnull"sv, "{}\0junk"sv, "[1]\n\0"sv, "\0"sv}) {
+        EXPECT_THROW(parse(text), ParseError) << text;
+        EXPECT_TRUE(syntax_error(text).has_value()) << text;
+    }
+    EXPECT_EQ(syntax_error("[1,\n 2]\0"sv),
+              "parse error at line 2, column 4: syntax error - unexpected character U+0000 (NUL)");
     const auto message = syntax_error("{\n  \"a\": tru\n}");
     ASSERT_TRUE(message);
     EXPECT_NE(message->find("line 3"), std::string::npos) << *message;
