@@ -206,10 +206,11 @@ const std::array<Command, 27> kCommands{{
          };
      }},
     {"backup_database", [](Arguments& args) -> Body {
+         shell::AppHandle& app = args.app();
          DbState db = args.db();
          std::string dest = args.required_string("dest");
-         return [=] {
-             backup_database(*db, dest);
+         return [=, &app] {
+             backup_database(app, *db, dest);
              return kNull;
          };
      }},
@@ -232,10 +233,11 @@ const std::array<Command, 27> kCommands{{
          };
      }},
     {"save_binary_file", [](Arguments& args) -> Body {
+         shell::AppHandle& app = args.app();
          std::string path = args.required_string("path");
          auto contents = std::make_shared<const std::vector<std::uint8_t>>(args.byte_array("contents"));
-         return [=] {
-             save_binary_file(path, *contents);
+         return [=, &app] {
+             save_binary_file(app, path, *contents);
              return kNull;
          };
      }},

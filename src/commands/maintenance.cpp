@@ -78,14 +78,31 @@ void recover_from_safety_copy(db::Db::Guard& guard, const fs::path& live, const 
     }
 }
 
+// Renaming over the data file in use, or over its -wal or -shm file, would leave the open
+// connection writing to an unlinked file while its log is replayed onto the new one.
+void refuse_live_data_file(const shell::AppHandle& app, const fs::path& target) {
+    std::error_code ec;
+    const fs::path folder = fs::canonical(target.parent_path().empty() ? fs::path(".") : target.parent_path(), ec);
+    if (ec || target.filename().empty()) return;
+    const fs::path live = fs::canonical(data_dir(app), ec) / kDataFileName;
+    if (ec) return;
+    const fs::path named = folder / target.filename();
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        if (named == fs::path(live.native() + suffix)) {
+            throw db::AppError::invalid_input("the data file in use cannot be replaced; choose another file");
+        }
+    }
+}
+
 void remove_entry_if_present(const fs::path& path) {
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) throw db::AppError::io(std::generic_category().message(errno));
 }
 
 }  // namespace
 
-void backup_database(db::Db& db, const std::string& dest) {
+void backup_database(const shell::AppHandle& app, db::Db& db, const std::string& dest) {
     const fs::path target = path_from_text(dest);
+    refuse_live_data_file(app, target);
     const fs::path temp = with_extension(target, "db.partial");
     remove_entry_if_present(temp);
     {
@@ -96,8 +113,10 @@ void backup_database(db::Db& db, const std::string& dest) {
     rename_over(temp, target);
 }
 
-void save_binary_file(const std::string& path, const std::vector<std::uint8_t>& contents) {
+void save_binary_file(const shell::AppHandle& app, const std::string& path,
+                      const std::vector<std::uint8_t>& contents) {
     const fs::path target = path_from_text(path);
+    refuse_live_data_file(app, target);
     replace_file(with_extension(target, "partial"), target,
                  std::string_view(reinterpret_cast<const char*>(contents.data()), contents.size()));
 }

@@ -11,10 +11,11 @@
 namespace corvanta::commands {
 
 // A consistent copy of the live database at `dest`, written through "<dest stem>.db.partial".
-void backup_database(db::Db& db, const std::string& dest);
+void backup_database(const shell::AppHandle& app, db::Db& db, const std::string& dest);
 
 // Exactly `contents` at `path`, written through "<path stem>.partial".
-void save_binary_file(const std::string& path, const std::vector<std::uint8_t>& contents);
+void save_binary_file(const shell::AppHandle& app, const std::string& path,
+                      const std::vector<std::uint8_t>& contents);
 
 // Deletes every row after a safety copy; `confirmation` must be exactly "ERASE".
 void erase_all_data(const shell::AppHandle& app, db::Db& db, const std::string& confirmation);

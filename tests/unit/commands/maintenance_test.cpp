@@ -121,6 +121,27 @@ TEST(Backup, Failures) {
     EXPECT_EQ(query_one(app.scratch() / "target.db.partial", "PRAGMA integrity_check"), "ok");
 }
 
+// Renaming over the open data file or its log would corrupt it once the log is replayed.
+TEST(Backup, RefusesToReplaceTheDataFileInUse) {
+    OpenedApp app;
+    fill_some_data(app);
+    const std::string rows = dump_rows(app.data_file());
+    const fs::path other_form = app.data_root() / ".." / app.data_root().filename() / "corvanta.db";
+    const fs::path wal = app.data_root() / "corvanta.db-wal";
+    const std::string refusal = "the data file in use cannot be replaced; choose another file";
+    for (const fs::path& target : {app.data_file(), other_form, wal}) {
+        EXPECT_COMMAND_ERROR(call(app, "backup_database", R"({"dest":)" + quoted(target) + "}"), refusal);
+        EXPECT_COMMAND_ERROR(call(app, "save_binary_file", R"({"path":)" + quoted(target) + R"(,"contents":[1]})"),
+                             refusal);
+    }
+    EXPECT_EQ(dump_rows(app.data_file()), rows);
+    add_patient(app, "After");
+    EXPECT_EQ(query_one(app.data_file(), "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(query_one(app.data_file(), "SELECT count(*) FROM patients"), "2");
+    EXPECT_TRUE(files_starting_with(app.data_root(), "corvanta.db.partial").empty());
+    EXPECT_TRUE(files_starting_with(app.data_root(), "corvanta.partial").empty());
+}
+
 TEST(Erase, WrongPhrasesChangeNothing) {
     OpenedApp app;
     fill_some_data(app);
