@@ -84,7 +84,9 @@ void refuse_live_data_file(const shell::AppHandle& app, const fs::path& target) 
     std::error_code ec;
     const fs::path folder = fs::canonical(target.parent_path().empty() ? fs::path(".") : target.parent_path(), ec);
     if (ec || target.filename().empty()) return;
-    const fs::path live = fs::canonical(data_dir(app), ec) / kDataFileName;
+    const std::optional<fs::path> data_folder = find_data_dir(app);
+    if (!data_folder) return;
+    const fs::path live = fs::canonical(*data_folder, ec) / kDataFileName;
     if (ec) return;
     const fs::path named = folder / target.filename();
     for (const char* suffix : {"", "-wal", "-shm"}) {

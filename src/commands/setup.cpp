@@ -30,16 +30,20 @@ StoredLocation read_data_location(const shell::AppHandle& app) {
     return UsableLocation{folder};
 }
 
-fs::path data_dir(const shell::AppHandle& app) {
+std::optional<fs::path> find_data_dir(const shell::AppHandle& app) {
     const StoredLocation location = read_data_location(app);
     if (const auto* usable = std::get_if<UsableLocation>(&location)) return usable->folder;
-    shell::PathResult app_dir = app.app_data_dir();
-    if (!app_dir.path) {
+    return app.app_data_dir().path;
+}
+
+fs::path data_dir(const shell::AppHandle& app) {
+    std::optional<fs::path> folder = find_data_dir(app);
+    if (!folder) {
         // Without a home for the data there is nothing safe to fall back to.
         std::fputs("no app data dir\n", stderr);
         std::abort();
     }
-    return *app_dir.path;
+    return std::move(*folder);
 }
 
 std::string unavailable_folder_message(const std::string& stored_text, const shell::AppHandle& app) {

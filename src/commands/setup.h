@@ -1,6 +1,7 @@
 #pragma once
 // The start-up hook and the data folder it decides.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -28,6 +29,9 @@ StoredLocation read_data_location(const shell::AppHandle& app);
 // Reads the pointer afresh on every call. Stops the program when the app data folder
 // cannot be resolved.
 std::filesystem::path data_dir(const shell::AppHandle& app);
+
+// As data_dir, but nullopt where data_dir would stop the program.
+std::optional<std::filesystem::path> find_data_dir(const shell::AppHandle& app);
 
 // The fatal start-up dialog texts.
 std::string unavailable_folder_message(const std::string& stored_text, const shell::AppHandle& app);

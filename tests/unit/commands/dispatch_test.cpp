@@ -217,6 +217,13 @@ TEST(Dispatch, SavesExportedBytes) {
     const fs::path empty = app.scratch() / "export";
     EXPECT_EQ(call_ok(app, "save_binary_file", R"({"path":")" + empty.string() + R"(","contents":[]})"), "null");
     EXPECT_EQ(fs::file_size(empty), 0u);
+
+    // Saving needs neither the database nor a data folder.
+    FakeApp bare;
+    bare.make_app_dir_unresolvable("no home");
+    const fs::path csv = bare.scratch() / "list.csv";
+    EXPECT_EQ(call_ok(bare, "save_binary_file", R"({"path":)" + json::quote(csv.string()) + R"(,"contents":[10]})"), "null");
+    EXPECT_EQ(fs::file_size(csv), 1u);
 }
 
 }  // namespace
