@@ -26,7 +26,9 @@ std::function<void(IpcReply)> once(std::function<void(IpcReply)> respond) {
 
 bool is_page_origin(std::string_view url) {
     if (!url.starts_with(kPageOrigin)) return false;
-    return url.size() == kPageOrigin.size() || url[kPageOrigin.size()] == '/';
+    if (url.size() == kPageOrigin.size()) return true;
+    const char next = url[kPageOrigin.size()];
+    return next == '/' || next == '?' || next == '#';
 }
 
 Router::Router(Runtime& runtime, std::vector<Plugin*> modules, InvokeHandler handler)

@@ -163,6 +163,14 @@ TEST_F(GtkWindowTest, ServesThePageWithItsPolicyAndCarriesBridgeCalls) {
     EXPECT_EQ(run_in_page("return await window.__CORVANTA_IPC__.invoke('plugin:window|is_decorated');"), "false");
     EXPECT_EQ(run_in_page("try { await window.__CORVANTA_IPC__.invoke('plugin:window|set_size', {}); } catch (e) { return e; }"),
               "\"plugin:window|set_size not allowed for window main\"");
+
+    // The bare origin has an empty path, which serves the page too, with or without a query.
+    for (const char* address : {"corvanta://localhost", "corvanta://localhost?x=1"}) {
+        window.load(address);
+        ASSERT_TRUE(testing::pump_until([&] { return !webkit_web_view_is_loading(window.web_view()); }, 10000));
+        EXPECT_EQ(run_in_page("return document.title;"), "\"Corvanta\"") << address;
+        EXPECT_EQ(run_in_page("return await window.__CORVANTA_IPC__.invoke('echo', {});"), "{}") << address;
+    }
 }
 
 TEST(ProgramWiring, RegistersThePluginsInTheirFixedOrder) {

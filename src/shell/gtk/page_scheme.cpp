@@ -1,6 +1,7 @@
 #include "shell/gtk/page_scheme.h"
 
 #include "shell/config.h"
+#include "shell/router.h"
 
 namespace corvanta::shell::gtk {
 
@@ -34,11 +35,12 @@ void finish(WebKitURISchemeRequest* request, guint status, const std::string& co
 void on_request(WebKitURISchemeRequest* request, gpointer raw) {
     const auto* source = static_cast<const SchemeSource*>(raw);
     const char* uri = webkit_uri_scheme_request_get_uri(request);
-    if (!uri || !std::string_view(uri).starts_with(std::string(kPageOrigin) + "/")) {
+    if (!uri || !is_page_origin(uri)) {
         finish(request, 404, "text/plain", std::string("not a page address: ") + (uri ? uri : ""), std::nullopt);
         return;
     }
-    // The path as sent, still percent-encoded; the look-up decodes it once.
+    // The path as sent, still percent-encoded; the look-up decodes it once. The bare origin
+    // has an empty path, which is the page.
     std::string_view raw_path = std::string_view(uri).substr(kPageOrigin.size());
     raw_path = raw_path.substr(0, raw_path.find_first_of("?#"));
     ServeResult served = serve_asset(*source->table, raw_path, *source->policy);

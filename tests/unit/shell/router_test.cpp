@@ -101,6 +101,13 @@ TEST_F(RouterTest, MessagesFromAnotherOriginAreRefused) {
               "IPC from https://example.com/ is not allowed");
     EXPECT_EQ(error_text(send("list_patients", json::object(), "main", "corvanta://localhost.example.com/")),
               "IPC from corvanta://localhost.example.com/ is not allowed");
+    for (const char* page : {"corvanta://localhost", "corvanta://localhost/", "corvanta://localhost?a=1",
+                             "corvanta://localhost#/patients", "corvanta://localhost/index.html#/patients"}) {
+        EXPECT_TRUE(is_page_origin(page)) << page;
+    }
+    for (const char* other : {"corvanta://localhost:8080/", "corvanta://localhostx", "http://localhost/", ""}) {
+        EXPECT_FALSE(is_page_origin(other)) << other;
+    }
     EXPECT_TRUE(calls_.empty());
 }
 
