@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+
 #include "fake_app.h"
 #include "fake_platform.h"
 #include "shell/grants.h"
@@ -160,6 +163,17 @@ TEST(Grants, WindowMainHoldsTheResolvedTable) {
     EXPECT_EQ(commands.size(), 121u);
     std::set<std::string_view> unique(commands.begin(), commands.end());
     EXPECT_EQ(unique.size(), commands.size());
+    // Per module, as the capability resolves; a missing entry would otherwise hide as an empty one.
+    std::map<std::string_view, int> per_module;
+    for (std::string_view entry : commands) {
+        const std::size_t bar = entry.find('|');
+        ASSERT_TRUE(bar != std::string_view::npos && bar > 0 && bar + 1 < entry.size()) << "entry '" << entry << "'";
+        ++per_module[entry.substr(0, bar)];
+    }
+    EXPECT_EQ(per_module, (std::map<std::string_view, int>{
+                              {"app", 8}, {"event", 4}, {"image", 5}, {"menu", 22}, {"path", 8}, {"resources", 1},
+                              {"tray", 12}, {"webview", 4}, {"window", 36}, {"dialog", 3}, {"fs", 9}, {"log", 1},
+                              {"opener", 2}, {"process", 2}, {"updater", 4}}));
     for (const char* granted : {"window|set_fullscreen", "window|start_dragging", "dialog|save", "opener|open_url",
                                 "process|restart", "updater|download_and_install", "log|log", "fs|scope-app-index"}) {
         const std::string entry(granted);
