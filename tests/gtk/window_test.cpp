@@ -7,6 +7,7 @@
 
 #include "asset_fixture.h"
 #include "fake_app.h"
+#include "fake_platform.h"
 #include "gtk_support.h"
 #include "lib.h"
 #include "shell/gtk/main_window.h"
@@ -179,6 +180,19 @@ TEST(ProgramWiring, RegistersThePluginsInTheirFixedOrder) {
               (std::vector<std::string_view>{"single-instance", "process", "log", "fs", "dialog", "opener"}));
     EXPECT_TRUE(builder.setup_hook());
     EXPECT_TRUE(builder.handler());
+}
+
+TEST(ProgramWiring, ASecondLaunchRestoresAndFocusesWindowMainOnly) {
+    corvanta::testing::FakeApp app;
+    corvanta::testing::FakePlatform platform;
+    Runtime runtime{app, platform, false, {}};
+    corvanta::on_second_instance(runtime, {"corvanta", "again"}, "/");
+    EXPECT_EQ(platform.window.calls, (std::vector<std::string>{"unminimize", "focus"}));
+
+    platform.window.calls.clear();
+    platform.has_window = false;
+    corvanta::on_second_instance(runtime, {"corvanta"}, "/");
+    EXPECT_TRUE(platform.window.calls.empty());
 }
 
 }  // namespace
