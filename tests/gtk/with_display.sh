@@ -3,10 +3,13 @@
 set -euo pipefail
 work=$(mktemp -d)
 cleanup() {
+  local status=$?
   [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null || true
   [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
   wait 2>/dev/null || true
-  rm -rf "$work"
+  # WebKit's helper processes outlive the test for a moment and may still write their caches.
+  for _ in $(seq 25); do rm -rf "$work" 2>/dev/null && break; sleep 0.2; done
+  exit "$status"
 }
 trap cleanup EXIT
 exec 3> "$work/display"

@@ -108,7 +108,7 @@ export class CaseWorld {
     await sleep(200);
     for (const child of this.processes) if (child.exitCode === null && child.signalCode === null) killTree(child.pid);
     for (const pid of this.adopted) killTree(pid);
-    rmSync(this.root, { recursive: true, force: true });
+    rmSync(this.root, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   }
 }
 
