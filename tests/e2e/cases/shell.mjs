@@ -233,6 +233,8 @@ export const cases = [
       if (!dialog && program.exitCode === null) throw new Skip(NEEDS_COMMANDS);
       assert.ok(dialog, `the dialog shows (program ended with ${program.exitCode})`);
       assert.equal(program.exitCode, null, "the program waits for the dialog");
+      // The start-up hook runs after window main exists.
+      assert.ok(xdotool("search", "--onlyvisible", "--name", "^Corvanta$"), "window main is open behind the dialog");
       const id = dialog.split("\n")[0];
       xdotool("windowactivate", "--sync", id);
       xdotool("key", "--clearmodifiers", "Return");
