@@ -15,7 +15,7 @@ namespace corvanta {
 
 namespace {
 
-// Rust-style panic exit: the code the platform's runtime gives a panicking program.
+// Exit code of a start-up that could not build its context or run its shell.
 constexpr int kPanicExitCode = 101;
 
 std::vector<std::string> process_command_line() {

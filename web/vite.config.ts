@@ -8,7 +8,7 @@ export default defineConfig({
   build: {
     outDir: "dist",
     emptyOutDir: true,
-    // One script bundle: the page's policy allows scripts by hash only.
+    // One script bundle, whose hash the page's policy lists.
     modulePreload: false,
     assetsInlineLimit: 0,
     rollupOptions: { output: { inlineDynamicImports: false } },
