@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { Session } from "../../lib/records";
-import { patient, session, summaryJson } from "../results/testFixtures";
+import { patient, session, summaryJson } from "../../testing/fixtures";
 import {
   DAY_MS,
   dashboardData,

@@ -1,14 +1,8 @@
 import type { Patient, Session, TestType } from "../../lib/records";
-import {
-  median,
-  parseReadiness,
-  parseSummary,
-  readinessConcern,
-  storedMeanRt,
-  summaryNumber,
-  timestampMs,
-} from "../results";
-import { isTestType } from "./testTypes";
+import { median } from "../../lib/stats";
+import { timestampMs } from "../../lib/time";
+import { isTestType } from "../protocols";
+import { parseReadiness, parseSummary, readinessConcern, storedMeanRt, summaryNumber } from "../results";
 
 export const DAY_MS = 86_400_000;
 export const WEEK_MS = 7 * DAY_MS;

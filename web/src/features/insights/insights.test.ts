@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import type { Session } from "../../lib/records";
 import { type SessionSummary, summarizeSession } from "../results";
-import { session, summaryJson, trial } from "../results/testFixtures";
+import { session, summaryJson, trial } from "../../testing/fixtures";
 import { type Insight, comparisonInsights, sessionInsights } from "./insights";
 
 function summary(fields: Partial<SessionSummary> = {}): SessionSummary {

@@ -1,13 +1,13 @@
 import type { Session, Trial } from "../../lib/records";
+import { mean } from "../../lib/stats";
+import { timestampMs } from "../../lib/time";
 import {
   type Readiness,
   type SessionSummary,
   type SideGroup,
   fatigueLabel,
-  mean,
   readinessConcern,
   storedMeanRt,
-  timestampMs,
 } from "../results";
 
 export type InsightSeverity = "positive" | "info" | "warning";

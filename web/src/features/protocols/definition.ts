@@ -1,7 +1,9 @@
 import { z } from "zod";
 
-export const testTypes = ["peripheral_rt", "central_rt", "visual_field", "choice_rt"] as const;
-export type TestType = (typeof testTypes)[number];
+import { TEST_TYPES, type TestType } from "../../lib/records";
+
+export const testTypes = TEST_TYPES;
+export type { TestType };
 
 // Tests run in a dimmed room with white marks, so the default surface is near black.
 export const DEFAULT_BACKGROUND_COLOR = "#101010";

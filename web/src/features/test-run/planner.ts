@@ -1,17 +1,6 @@
-import { trialCount, type ProtocolDefinition } from "../protocols/definition";
+import type { LocationSide, StimulusLocation } from "../../lib/records";
+import { trialCount, type ProtocolDefinition } from "../protocols";
 import { randomBetween, randomInt, seededRandom, shuffleInPlace, type Random } from "./mulberry32";
-
-export type LocationSide = "left" | "right" | "centre";
-
-// Key order is the key order of a stored stim_json.
-export interface StimulusLocation {
-  xDeg: number;
-  yDeg: number;
-  eccentricityDeg: number;
-  /** Present for grid locations only. */
-  angleDeg?: number;
-  side: LocationSide;
-}
 
 export interface TrialPlanEntry {
   index: number;

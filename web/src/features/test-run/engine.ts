@@ -4,9 +4,10 @@ import {
   degToPx,
   type CalibrationValue,
   type DisplayGeometry,
-} from "../geometry/geometry";
-import type { ProtocolDefinition } from "../protocols/definition";
-import type { StimulusLocation, TrialPlanEntry } from "../planner/planner";
+} from "../geometry";
+import type { StimulusLocation } from "../../lib/records";
+import type { ProtocolDefinition } from "../protocols";
+import type { TrialPlanEntry } from "./planner";
 import { FrameMonitor, framesForDuration } from "./frameMonitor";
 
 export { framesForDuration };

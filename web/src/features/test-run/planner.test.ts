@@ -1,6 +1,5 @@
 import { describe, expect, it, vi } from "vitest";
-import { builtinProtocols } from "../protocols/builtins";
-import { protocolDefinitionSchema, type ProtocolDefinition } from "../protocols/definition";
+import { builtinProtocols, protocolDefinitionSchema, type ProtocolDefinition } from "../protocols";
 import { newSessionSeed, randomBetween, randomInt, seededRandom, shuffleInPlace, type Random } from "./mulberry32";
 import { buildTrialPlan, catchTrialCount, locationSequence, stimulusLocations, type TrialPlanEntry } from "./planner";
 // Computed by testdata/golden_plans.py, a separate implementation with exact 32-bit integer arithmetic.

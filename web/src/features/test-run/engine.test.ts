@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
-import { degToPx, polarToScreen, stimulusSizePx } from "../geometry/geometry";
+import { calibration, drive, entry, LEFT_10, showsStimulus, STIMULUS_COLOR, testDefinition } from "../../testing/engineHarness";
+import { degToPx, polarToScreen, stimulusSizePx } from "../geometry";
 import { classifyResponse, createTestEngine, framesForDuration } from "./engine";
-import { calibration, drive, entry, LEFT_10, showsStimulus, STIMULUS_COLOR, testDefinition } from "./testHarness";
 
 const ONSET = 1300; // warm-up ends at 1180; fixation starts at 1200 and lasts 100 ms
 
