@@ -107,3 +107,8 @@ export interface Trial {
 export interface SessionWithTrials extends Session {
   trials: Trial[];
 }
+
+// Command arguments that carry record data.
+
+/** One built-in protocol as seeding sends it: name, test type, definition as JSON text. */
+export type BuiltinProtocolDef = [name: string, testType: TestType, paramsJson: string];
