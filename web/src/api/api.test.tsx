@@ -353,7 +353,12 @@ describe("plain calls", () => {
   };
 
   it.each<[string, () => Promise<unknown>, string, unknown]>([
-    ["seeding", () => seedBuiltinProtocols([["Standard", "central_rt", "{}"]]), "seed_builtin_protocols", { defs: [["Standard", "central_rt", "{}"]] }],
+    [
+      "seeding",
+      () => seedBuiltinProtocols([["Standard", "central_rt", "{}"]]),
+      "seed_builtin_protocols",
+      { defs: [["Standard", "central_rt", "{}"]] },
+    ],
     ["creating a session", () => createSession(sessionInput), "create_session", { input: sessionInput }],
     ["completing a session", () => completeSession(completion), "complete_session", completion],
   ])("%s sends its arguments as given and passes a refusal on", async (_name, run, cmd, args) => {
