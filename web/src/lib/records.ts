@@ -119,3 +119,8 @@ export interface StimulusLocation {
 export interface TrialExtra {
   prematurePresses: number;
 }
+
+// Command arguments that carry record data.
+
+/** One built-in protocol as seeding sends it: name, test type, definition as JSON text. */
+export type BuiltinProtocolDef = [name: string, testType: TestType, paramsJson: string];

@@ -16,3 +16,4 @@ export type {
 } from "./engine";
 export { classifyResponse, createTestEngine } from "./engine";
 export { toTrialRecords } from "./trialRecords";
+export { testRunStore } from "./testRunStore";
