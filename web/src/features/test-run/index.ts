@@ -3,10 +3,10 @@ export { newSessionSeed, randomBetween, randomInt, seededRandom, shuffleInPlace 
 export type { TrialPlanEntry } from "./planner";
 export { buildTrialPlan, catchTrialCount, locationSequence, stimulusLocations } from "./planner";
 export { FrameMonitor, framesForDuration } from "./frameMonitor";
+export type { DrawingContext, EngineCanvas, TestPainter } from "./drawing";
+export { createTestPainter } from "./drawing";
 export type {
-  DrawingContext,
   EngineCallbacks,
-  EngineCanvas,
   EngineKeyEvent,
   EngineState,
   FrameClock,
