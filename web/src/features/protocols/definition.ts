@@ -126,9 +126,11 @@ export const protocolDefinitionSchema = z
           message: "A choice test needs exactly the keys ArrowLeft and ArrowRight",
         });
       }
-      // The layout may itself be broken; its kind is still worth judging when present.
-      const kind: unknown = (definition.layout as { kind?: unknown } | undefined)?.kind;
-      if (typeof kind === "string" && kind !== "peripheral") {
+      // The layout may itself be missing or broken: only one that says it is peripheral will do.
+      const layout: unknown = definition.layout;
+      const kind: unknown =
+        typeof layout === "object" && layout !== null ? (layout as { kind?: unknown }).kind : undefined;
+      if (kind !== "peripheral") {
         ctx.addIssue({
           code: "custom",
           path: ["response", "rule"],

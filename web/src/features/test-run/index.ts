@@ -1,12 +1,20 @@
 export type { Random } from "./mulberry32";
 export { newSessionSeed, randomBetween, randomInt, seededRandom, shuffleInPlace } from "./mulberry32";
-export type { TrialPlanEntry } from "./planner";
-export { buildTrialPlan, catchTrialCount, locationSequence, stimulusLocations } from "./planner";
+export type { PlanSize, TrialPlanEntry } from "./planner";
+export {
+  MAX_PLAN_TRIALS,
+  buildTrialPlan,
+  catchTrialCount,
+  checkPlan,
+  locationSequence,
+  planSize,
+  stimulusLocations,
+} from "./planner";
 export { FrameMonitor, framesForDuration } from "./frameMonitor";
+export type { DrawingContext, EngineCanvas, TestPainter } from "./drawing";
+export { createTestPainter } from "./drawing";
 export type {
-  DrawingContext,
   EngineCallbacks,
-  EngineCanvas,
   EngineKeyEvent,
   EngineState,
   FrameClock,
