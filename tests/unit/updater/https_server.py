@@ -4,7 +4,8 @@
 Usage: https_server.py ROOT STATE
 Makes a certificate authority and a 127.0.0.1 server certificate in STATE (the CA as
 STATE/ca.pem), serves the files of ROOT on 127.0.0.1 at a free port, prints the port, and
-stops when its standard input closes. "/redirect/PATH" answers 302 to "/PATH".
+stops when its standard input closes. "/redirect/PATH" answers 302 to "/PATH", and
+"/insecure/PATH" answers 302 to the same PATH over plain http.
 """
 import http.server
 import os
@@ -37,6 +38,13 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         if self.path.startswith("/redirect/"):
             self.send_response(302)
             self.send_header("Location", self.path[len("/redirect"):])
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
+        if self.path.startswith("/insecure/"):
+            host, port = self.server.server_address[:2]
+            self.send_response(302)
+            self.send_header("Location", f"http://{host}:{port}{self.path[len('/insecure'):]}")
             self.send_header("Content-Length", "0")
             self.end_headers()
             return

@@ -204,6 +204,8 @@ TEST_F(Updater, AFailedCheckReportsAnErrorAndOffersNothing) {
         {served, "", "the update server's identity could not be verified"},
         {"http://127.0.0.1:" + std::to_string(closed.port()) + "/latest.json", server_->ca_file(),
          "the update address is not a secure web address"},
+        {server_->url("/insecure/" + served.substr(served.rfind('/') + 1)), server_->ca_file(),
+         "the update address is not a secure web address"},
         {server_->url("/missing.json"), server_->ca_file(), "the update server answered with code 404"},
         {publish("page.html", "<html>moved</html>"), server_->ca_file(), "the update list is not readable"},
         {served, server_->ca_file(), "the update names no package for linux-x86_64"},
