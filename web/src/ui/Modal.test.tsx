@@ -3,6 +3,7 @@ import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { useState } from "react";
 import { Modal } from "./Modal";
 import { Select } from "./Select";
+import { DatePicker } from "./DatePicker";
 
 afterEach(cleanup);
 
@@ -84,6 +85,19 @@ describe("Modal", () => {
     fireEvent.click(select);
     fireEvent.keyDown(select, { key: "Escape" });
     expect(screen.queryByRole("listbox")).toBeNull();
+    expect(onClose).not.toHaveBeenCalled();
+  });
+
+  it("lets Escape close an open date pop-up inside first", () => {
+    const onClose = vi.fn();
+    render(
+      <Modal open title="Patient" onClose={onClose}>
+        <DatePicker value={null} onChange={() => {}} />
+      </Modal>,
+    );
+    fireEvent.click(document.querySelector(".ui-date__trigger")!);
+    fireEvent.keyDown(document.activeElement!, { key: "Escape" });
+    expect(document.querySelector(".ui-date__popover")).toBeNull();
     expect(onClose).not.toHaveBeenCalled();
   });
 
