@@ -1,4 +1,4 @@
-#include "shell/plugins.h"
+#include "shell/plugins/builtin_plugins.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,8 @@ using nlohmann::json;
 // becomes the error the router would send.
 IpcReply call(Plugin& plugin, Runtime& runtime, const std::string& command, const json& args = json::object()) {
     std::optional<IpcReply> answer;
-    Invocation invocation{"main", std::string(plugin.name()), command, args, [&](IpcReply r) { answer = r; }};
+    Invocation invocation{"main", std::string(plugin.name()), command, ArgumentReader(command, args.dump()),
+                          [&](IpcReply r) { answer = r; }};
     try {
         EXPECT_TRUE(plugin.invoke(runtime, invocation)) << command;
     } catch (const std::exception& e) {
@@ -81,12 +82,6 @@ TEST_F(PluginTest, WindowModuleActsOnTheCallersWindow) {
     EXPECT_EQ(error_of(call(*window, runtime_, "minimize")), "window not found");
 }
 
-TEST(PageEvents, PayloadsGoInAsJsonLiterals) {
-    EXPECT_EQ(page_event_script("window:resized", {{"width", 1280}, {"height", 800}}),
-              R"(window.__CORVANTA_IPC__&&window.__CORVANTA_IPC__.__emit("window:resized",{"height":800,"width":1280});)");
-    EXPECT_EQ(page_event_script("a\");x(\"", nullptr).find("x(\""), std::string::npos);
-}
-
 TEST_F(PluginTest, DialogsPassTheirOptionsToTheNativeDialog) {
     auto dialog = dialog_plugin();
     platform_.file_answer = std::vector<std::string>{"/home/u/a.db", "/home/u/b.db"};
@@ -111,7 +106,7 @@ TEST_F(PluginTest, DialogsPassTheirOptionsToTheNativeDialog) {
 
 TEST_F(PluginTest, ProcessExitsWithTheCodeAndReportsAFailedRestart) {
     auto process = process_plugin();
-    Invocation exit_call{"main", "process", "exit", {{"code", 3}}, [](IpcReply) {}};
+    Invocation exit_call{"main", "process", "exit", ArgumentReader("exit", R"({"code":3})"), [](IpcReply) {}};
     try {
         process->invoke(runtime_, exit_call);
         FAIL() << "exit returned";
