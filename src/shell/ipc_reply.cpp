@@ -6,7 +6,10 @@
 
 namespace corvanta::shell {
 
-IpcReply IpcReply::value(const nlohmann::json& result) { return {true, result.dump()}; }
+IpcReply IpcReply::value(const nlohmann::json& result) {
+    // File names from the system need not be UTF-8; such bytes must not end the program.
+    return {true, result.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)};
+}
 
 IpcReply IpcReply::error(std::string_view message) { return {false, json::quote(message)}; }
 

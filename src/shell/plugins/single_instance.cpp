@@ -33,7 +33,8 @@ public:
     void prepare_restart(Runtime& runtime) override { release(runtime); }
 
     void restart_failed(Runtime& runtime) override {
-        if (!path_ || lock_) return;
+        if (!released_) return;
+        released_ = false;
         InstanceLock lock = InstanceLock::acquire(*path_, Handover{runtime.arguments, current_folder()});
         // Another launch became the running instance in that moment: this one keeps its window.
         if (lock.outcome() != InstanceLock::Outcome::Primary) {
@@ -41,8 +42,6 @@ public:
         }
         hold(runtime, std::move(lock));
     }
-
-    ~SingleInstancePlugin() override { lock_.reset(); }
 
 private:
     void hold(Runtime& runtime, InstanceLock lock) {
@@ -58,12 +57,14 @@ private:
         if (!lock_) return;
         runtime.platform.unwatch_fd(watch_);
         lock_.reset();
+        released_ = true;
     }
 
     SecondInstanceCallback callback_;
     std::optional<std::filesystem::path> path_;
     std::unique_ptr<InstanceLock> lock_;
     WatchId watch_ = 0;
+    bool released_ = false;  // for a restart that may still fail
 };
 
 }  // namespace

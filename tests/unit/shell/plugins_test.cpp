@@ -101,6 +101,10 @@ TEST_F(PluginTest, DialogsPassTheirOptionsToTheNativeDialog) {
     EXPECT_EQ(call(*dialog, runtime_, "save", {{"options", {{"defaultPath", "r.pdf"}}}}).json, "null");
     EXPECT_TRUE(platform_.file_requests[1].save);
     EXPECT_EQ(call(*dialog, runtime_, "message", {{"message", "Saved"}, {"kind", "warning"}}).json, R"("Ok")");
+
+    // A chosen file name that is not UTF-8 is answered, with the bad byte replaced.
+    platform_.file_answer = std::vector<std::string>{"/home/u/caf\xe9.pdf"};
+    EXPECT_EQ(call(*dialog, runtime_, "save", json::object()).json, "\"/home/u/caf\xef\xbf\xbd.pdf\"");
     EXPECT_EQ(platform_.message_requests[0].kind, MessageLevel::Warning);
 }
 
@@ -114,6 +118,10 @@ TEST_F(PluginTest, ProcessExitsWithTheCodeAndReportsAFailedRestart) {
         EXPECT_EQ(exit.code, 3);
     }
     EXPECT_EQ(error_of(call(*process, runtime_, "restart")), "restart failed: exec refused");
+    EXPECT_EQ(error_of(call(*process, runtime_, "exit", {{"code", 4294967296LL}})),
+              "invalid args `code` for command `exit`: invalid value: integer `4294967296`, expected i32");
+    EXPECT_EQ(error_of(call(*process, runtime_, "exit", {{"code", "1"}})),
+              R"(invalid args `code` for command `exit`: invalid type: string "1", expected i32)");
 }
 
 TEST_F(PluginTest, FileSystemCommandsReachNoPath) {
@@ -149,6 +157,8 @@ TEST_F(PluginTest, PageLogCallsFollowTheLevel) {
     EXPECT_TRUE(call(*log, runtime_, "log", {{"level", 2}, {"message", "quiet"}}).ok);
     EXPECT_TRUE(call(*log, runtime_, "log", {{"level", 4}, {"message", "loud"}, {"location", "app.tsx"}}).ok);
     EXPECT_EQ(error_of(call(*log, runtime_, "log", {{"level", 9}, {"message", "?"}})), "unknown log level");
+    EXPECT_EQ(error_of(call(*log, runtime_, "log", {{"level", "info"}, {"message", "?"}})),
+              R"(invalid args `level` for command `log`: invalid type: string "info", expected i64)");
     Logger::instance().reset();
     std::ifstream in(file);
     std::stringstream text;
