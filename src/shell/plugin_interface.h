@@ -9,9 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include "shell/app.h"
+#include "shell/argument_reader.h"
 #include "shell/ipc_reply.h"
 #include "shell/platform.h"
-#include "shell/argument_reader.h"
 
 namespace corvanta::shell {
 

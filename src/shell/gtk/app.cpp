@@ -7,8 +7,8 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "shell/gtk/desktop.h"
 #include "shell/gtk/bridge_endpoint.h"
+#include "shell/gtk/desktop.h"
 #include "shell/gtk/dialogs.h"
 #include "shell/gtk/main_loop.h"
 #include "shell/gtk/main_window.h"

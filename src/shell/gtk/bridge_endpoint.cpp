@@ -23,7 +23,7 @@ BridgeEndpoint::~BridgeEndpoint() {
 }
 
 gboolean BridgeEndpoint::on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
-                                  gpointer raw) {
+                                    gpointer raw) {
     auto* self = static_cast<BridgeEndpoint*>(raw);
     std::string message;
     if (jsc_value_is_string(value)) {
