@@ -85,6 +85,10 @@ TEST(Dispatch, ArgumentRefusalsChangeNothing) {
         {"seed_builtin_protocols", R"({"defs":[["a","central_rt"]]})", "invalid length 2, expected a tuple of size 3",
          "defs"},
         {"create_session", R"({"input":{"patient_id":"p"}})", "missing field `protocol_snapshot_json`", "input"},
+        {"create_session",
+         R"({"input":{"patient_id":"p","protocol_snapshot_json":"{}","test_type":"central_rt","session_label":"pre",)"
+         R"("rng_seed":18446744073709551616,"calibration_json":"{}"}})",
+         "invalid value: integer `18446744073709551616`, expected i64", "input"},
         {"complete_session", R"({"sessionId":"s","trials":{},"summaryJson":"{}","status":"completed"})",
          "invalid type: map, expected a sequence", "trials"},
         {"complete_session", R"({"sessionId":"s","trials":[],"summaryJson":"{}"})",
