@@ -13,6 +13,7 @@
 
 #include "commands/dispatch.h"
 #include "json/writer.h"
+#include "scratch_folder.h"
 #include "shell/app.h"
 
 namespace {
@@ -24,14 +25,7 @@ constexpr double kMiB = 1024.0 * 1024.0;
 // The page's request text is the caller's; what the command adds on top of it is the measure.
 constexpr double kPeakTargetTimesFile = 3.0;
 
-fs::path scratch_folder() {
-    static const fs::path dir = [] {
-        std::string pattern = (fs::temp_directory_path() / "corvanta-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        return fs::path(pattern);
-    }();
-    return dir;
-}
+using corvanta::bench::scratch_folder;
 
 class BenchApp : public corvanta::shell::AppHandle {
 public:
