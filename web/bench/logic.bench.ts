@@ -1,8 +1,12 @@
 import { bench, describe } from "vitest";
-import { createTestEngine, type DrawingContext, type EngineCanvas } from "../src/features/engine/engine";
-import { builtinProtocols } from "../src/features/protocols/builtins";
-import { protocolDefinitionSchema, type ProtocolDefinition } from "../src/features/protocols/definition";
-import { buildTrialPlan, type TrialPlanEntry } from "../src/features/planner/planner";
+import { builtinProtocols, protocolDefinitionSchema, type ProtocolDefinition } from "../src/features/protocols";
+import {
+  buildTrialPlan,
+  createTestEngine,
+  type DrawingContext,
+  type EngineCanvas,
+  type TrialPlanEntry,
+} from "../src/features/test-run";
 
 function withChanges(base: ProtocolDefinition, changes: Record<string, object>): ProtocolDefinition {
   const merged: Record<string, unknown> = structuredClone(base);

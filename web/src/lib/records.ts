@@ -1,13 +1,8 @@
 // Store records as the page receives them: keys and order exactly as the native side writes them.
 
-export type TestType = "peripheral_rt" | "central_rt" | "visual_field" | "choice_rt";
+export const TEST_TYPES = ["peripheral_rt", "central_rt", "visual_field", "choice_rt"] as const;
 
-export const TEST_TYPES: readonly TestType[] = [
-  "peripheral_rt",
-  "central_rt",
-  "visual_field",
-  "choice_rt",
-];
+export type TestType = (typeof TEST_TYPES)[number];
 
 export type SessionStatus = "in_progress" | "completed" | "aborted";
 
@@ -107,3 +102,25 @@ export interface Trial {
 export interface SessionWithTrials extends Session {
   trials: Trial[];
 }
+
+export type LocationSide = "left" | "right" | "centre";
+
+// A trial's stim_json; key order is the stored key order.
+export interface StimulusLocation {
+  xDeg: number;
+  yDeg: number;
+  eccentricityDeg: number;
+  /** Present for grid locations only. */
+  angleDeg?: number;
+  side: LocationSide;
+}
+
+/** Content of a trial's extra_json, written only when there is something to say. */
+export interface TrialExtra {
+  prematurePresses: number;
+}
+
+// Command arguments that carry record data.
+
+/** One built-in protocol as seeding sends it: name, test type, definition as JSON text. */
+export type BuiltinProtocolDef = [name: string, testType: TestType, paramsJson: string];

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { Session } from "../../lib/records";
-import { patient, session, summaryJson } from "../results/testFixtures";
+import { patient, session, summaryJson } from "../../testing/fixtures";
 import {
   DAY_MS,
   dashboardData,
@@ -30,6 +30,11 @@ describe("improvementPercent", () => {
   it("is positive when the post session is faster", () => {
     expect(improvementPercent(400, 360)).toBe(10);
     expect(improvementPercent(400, 440)).toBe(-10);
+  });
+
+  it("is absent for a pre mean of 0", () => {
+    expect(improvementPercent(0, 300)).toBeNull();
+    expect(improvementPercent(0, 0)).toBeNull();
   });
 });
 
@@ -96,6 +101,14 @@ describe("prePostPairs", () => {
       at(30, { session_label: "post", summary_json: withMean(300), patient_id: "p2" }),
       at(30, { session_label: "post", summary_json: withMean(300), test_type: "central_rt" }),
       at(20, { session_label: "post", summary_json: withMean(300), status: "aborted" }),
+    ];
+    expect(prePostPairs(newestFirst(sessions))).toEqual([]);
+  });
+
+  it("makes no pair whose pre mean of 0 gives no improvement", () => {
+    const sessions = [
+      at(30, { session_label: "pre", summary_json: withMean(0) }),
+      at(20, { session_label: "post", summary_json: withMean(300) }),
     ];
     expect(prePostPairs(newestFirst(sessions))).toEqual([]);
   });

@@ -1,22 +1,16 @@
 import type { Patient, Session, TestType } from "../../lib/records";
-import {
-  median,
-  parseReadiness,
-  parseSummary,
-  readinessConcern,
-  storedMeanRt,
-  summaryNumber,
-  timestampMs,
-} from "../results";
-import { isTestType } from "./testTypes";
+import { median, ratio } from "../../lib/stats";
+import { timestampMs } from "../../lib/time";
+import { isTestType } from "../protocols";
+import { parseReadiness, parseSummary, readinessConcern, storedMeanRt, summaryNumber } from "../results";
 
 export const DAY_MS = 86_400_000;
 export const WEEK_MS = 7 * DAY_MS;
 
-// Positive means faster after treatment. Multiplying first keeps whole results exact, which
-// matters at the ±10 % class bounds.
-export function improvementPercent(preMeanRt: number, postMeanRt: number): number {
-  return ((preMeanRt - postMeanRt) * 100) / preMeanRt;
+// Positive means faster after treatment; null when a pre mean of 0 leaves nothing to compare
+// with. Multiplying first keeps whole results exact, which matters at the ±10 % class bounds.
+export function improvementPercent(preMeanRt: number, postMeanRt: number): number | null {
+  return ratio((preMeanRt - postMeanRt) * 100, preMeanRt);
 }
 
 export function isFlagged(session: Session): boolean {
@@ -94,13 +88,15 @@ export function prePostPairs(sessions: readonly Session[]): PrePostPair[] {
         if (candidate.s.session_label === "pre" && candidate.meanRt !== null) pre = candidate;
       }
       if (pre === undefined) continue;
+      const improvementPct = improvementPercent(pre.meanRt!, post.meanRt);
+      if (improvementPct === null) continue;
       pairs.push({
         patientId: post.s.patient_id,
         testType: post.s.test_type,
         preId: pre.s.id,
         postId: post.s.id,
         postDate: post.s.started_at,
-        improvementPct: improvementPercent(pre.meanRt!, post.meanRt),
+        improvementPct,
       });
     }
   }

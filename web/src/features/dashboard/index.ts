@@ -19,4 +19,3 @@ export {
   prePostPairs,
   weeklyBuckets,
 } from "./analytics";
-export { isTestType, testTypeColors, testTypeLabel, testTypeLabels } from "./testTypes";

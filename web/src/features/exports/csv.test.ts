@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { SessionWithTrials, Trial } from "../../lib/records";
-import { indexed, patient, session, trial } from "../results/testFixtures";
+import { indexed, patient, session, trial } from "../../testing/fixtures";
 import { ageAtDate, buildCompactCsv, buildExtendedCsv, csvQuote, exportFileName } from "./csv";
 
 const right10 = { xDeg: 10, yDeg: 0, eccentricityDeg: 10, side: "right" };

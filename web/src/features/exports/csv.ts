@@ -1,5 +1,6 @@
 import type { Patient, Session, SessionWithTrials, Trial } from "../../lib/records";
-import { type ParsedStim, parseStim, timestampMs } from "../results";
+import { timestampMs } from "../../lib/time";
+import { type ParsedStim, parseStim } from "../results";
 
 export const COMPACT_COLUMNS = [
   "rt",

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { builtinProtocols } from "../protocols/builtins";
+import { builtinProtocols } from "../protocols";
 import {
   degToPx,
   fitsOnScreen,

@@ -1,4 +1,4 @@
-import type { Layout } from "../protocols/definition";
+import type { Layout } from "../protocols";
 
 /** Physical screen width and the patient's viewing distance. */
 export interface CalibrationValue {

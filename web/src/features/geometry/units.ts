@@ -1,3 +1,5 @@
+import { roundHalfAwayFromZero } from "../../lib/rounding";
+
 export type LengthUnit = "cm" | "in" | "m";
 
 export const mmPerUnit: Record<LengthUnit, number> = { cm: 10, in: 25.4, m: 1000 };
@@ -6,11 +8,7 @@ export const unitLabels: Record<LengthUnit, string> = { cm: "cm", in: "in", m: "
 
 /** Rounded to the unit's decimals, a tie going away from zero. */
 export function mmToUnit(mm: number, unit: LengthUnit): number {
-  const scale = 10 ** unitDecimals[unit];
-  // Trim binary noise first, so that 1.5 mm (0.15 cm) is seen as the tie it is.
-  const scaled = Number(((Math.abs(mm) / mmPerUnit[unit]) * scale).toPrecision(12));
-  const rounded = (Math.sign(mm) * Math.round(scaled)) / scale;
-  return rounded === 0 ? 0 : rounded;
+  return roundHalfAwayFromZero(mm / mmPerUnit[unit], unitDecimals[unit]);
 }
 
 export function unitToMm(value: number, unit: LengthUnit): number {

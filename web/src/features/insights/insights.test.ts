@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import type { Session } from "../../lib/records";
 import { type SessionSummary, summarizeSession } from "../results";
-import { session, summaryJson, trial } from "../results/testFixtures";
+import { session, summaryJson, trial } from "../../testing/fixtures";
 import { type Insight, comparisonInsights, sessionInsights } from "./insights";
 
 function summary(fields: Partial<SessionSummary> = {}): SessionSummary {
@@ -60,6 +60,14 @@ describe("sessionInsights", () => {
     const found = notes({ nAnticipations: a, nFalseAlarms: f });
     expect(found.length > 0).toBe(expected);
     if (expected) expect(found[0].text).toMatch(new RegExp(`${a}\\D+${f}`));
+  });
+
+  it.each([
+    [1, 3, "1 anticipation and 3 false alarms: "],
+    [3, 1, "3 anticipations and 1 false alarm: "],
+    [0, 4, "0 anticipations and 4 false alarms: "],
+  ])("words %i anticipations and %i false alarms as %j", (a, f, lead) => {
+    expect(notes({ nAnticipations: a, nFalseAlarms: f })[0].text.startsWith(lead)).toBe(true);
   });
 
   it.each<[number, number, number, Insight["severity"] | null]>([
@@ -124,6 +132,13 @@ describe("sessionInsights", () => {
     expect(sessionInsights(summary(), driftTrials(rts), null)).toEqual([]);
   });
 
+  it("gives no RT asymmetry or drift note where a mean RT of 0 would divide", () => {
+    expect(notes({ bySide: [side("left", 5, 5, 0), side("right", 5, 5, 400)] })).toEqual([]);
+    expect(notes({ bySide: [side("left", 5, 5, 0), side("right", 5, 5, 0)] })).toEqual([]);
+    const fromZero = [...Array(6).fill(0), ...Array(6).fill(400)];
+    expect(sessionInsights(summary(), driftTrials(fromZero), null)).toEqual([]);
+  });
+
   it("warns of low choice accuracy only with wrong keys", () => {
     expect(notes({ accuracy: 0.85, nWrongKey: 3 })[0].text).toContain("85%");
     expect(notes({ accuracy: 0.95, nWrongKey: 1 })).toEqual([]);
@@ -167,6 +182,20 @@ describe("comparisonInsights", () => {
     expect(compare(450, earlier([500, 480]))).toEqual([
       { severity: "positive", text: "Responses became faster over the last three sessions." },
     ]);
+  });
+
+  it.each([550, 450])("gives no last-session note for %i ms after 500 ms, a change of exactly 10 %%", (mean) => {
+    expect(compare(mean, earlier([500]))).toEqual([]);
+  });
+
+  it.each([
+    [[0], []],
+    [[0, 0, 0], []],
+    [[500, 0], []],
+    [[0, 600], ["25% faster"]],
+  ])("compares only with earlier means above 0: %j", (means, leads) => {
+    const found = compare(450, earlier(means));
+    expect(found.map((n) => n.text.slice(0, 10))).toEqual(leads);
   });
 
   it("compares with the last session and, from three on, with the average", () => {

@@ -1,13 +1,14 @@
 import type { Session, Trial } from "../../lib/records";
+import { mean, ratio } from "../../lib/stats";
+import { timestampMs } from "../../lib/time";
+import { countOf } from "../../lib/wording";
 import {
   type Readiness,
   type SessionSummary,
   type SideGroup,
   fatigueLabel,
-  mean,
   readinessConcern,
   storedMeanRt,
-  timestampMs,
 } from "../results";
 
 export type InsightSeverity = "positive" | "info" | "warning";
@@ -47,8 +48,8 @@ function guessingNote(s: SessionSummary): Insight | null {
   return {
     severity: "warning",
     text:
-      `${s.nAnticipations} anticipations and ${s.nFalseAlarms} false alarms: the patient may ` +
-      "be guessing. Re-instruct and repeat the test.",
+      `${countOf(s.nAnticipations, "anticipation")} and ${countOf(s.nFalseAlarms, "false alarm")}: ` +
+      "the patient may be guessing. Re-instruct and repeat the test.",
   };
 }
 
@@ -83,9 +84,11 @@ function rtAsymmetryNote(s: SessionSummary): Insight | null {
   const [left, right] = sides;
   if (left.meanRtMs === null || right.meanRtMs === null) return null;
   if (left.nHits < 5 || right.nHits < 5) return null;
-  const difference =
-    Math.abs(left.meanRtMs - right.meanRtMs) / Math.min(left.meanRtMs, right.meanRtMs);
-  if (!(difference > 0.15)) return null;
+  const difference = ratio(
+    Math.abs(left.meanRtMs - right.meanRtMs),
+    Math.min(left.meanRtMs, right.meanRtMs),
+  );
+  if (difference === null || !(difference > 0.15)) return null;
   const [slower, faster] = left.meanRtMs > right.meanRtMs ? [left, right] : [right, left];
   return {
     severity: "info",
@@ -140,20 +143,21 @@ function driftNote(trials: readonly Trial[]): Insight | null {
   // With an odd count the second half takes the extra trial.
   const half = Math.floor(rts.length / 2);
   const first = mean(rts.slice(0, half))!;
-  const ratio = (mean(rts.slice(half))! - first) / first;
-  if (ratio > 0.15) {
+  const drift = ratio(mean(rts.slice(half))! - first, first);
+  if (drift === null) return null;
+  if (drift > 0.15) {
     return {
       severity: "info",
       text:
-        `Responses slowed by ${pct(ratio)} from the first to the second half of the session, ` +
+        `Responses slowed by ${pct(drift)} from the first to the second half of the session, ` +
         "which suggests fatigue. Consider shorter sessions or a break.",
     };
   }
-  if (ratio < -0.15) {
+  if (drift < -0.15) {
     return {
       severity: "info",
       text:
-        `Responses sped up by ${pct(-ratio)} from the first to the second half of the session, ` +
+        `Responses sped up by ${pct(-drift)} from the first to the second half of the session, ` +
         "which suggests learning. Practice trials may help before the next test.",
     };
   }
@@ -221,8 +225,8 @@ export function comparisonInsights(
   const notes: Insight[] = [];
 
   const last = means[means.length - 1];
-  const change = (current - last) / last;
-  if (Math.abs(change) > 0.1) {
+  const change = ratio(current - last, last);
+  if (change !== null && Math.abs(change) > 0.1) {
     const testName = session.test_type.replaceAll("_", " ");
     notes.push(
       change < 0
@@ -243,8 +247,8 @@ export function comparisonInsights(
 
   if (means.length >= 3) {
     const avg = mean(means)!;
-    const gap = (current - avg) / avg;
-    if (Math.abs(gap) > 0.15) {
+    const gap = ratio(current - avg, avg);
+    if (gap !== null && Math.abs(gap) > 0.15) {
       notes.push(
         gap < 0
           ? {

@@ -1,7 +1,9 @@
 import { z } from "zod";
 
-export const testTypes = ["peripheral_rt", "central_rt", "visual_field", "choice_rt"] as const;
-export type TestType = (typeof testTypes)[number];
+import { TEST_TYPES, type TestType } from "../../lib/records";
+
+export const testTypes = TEST_TYPES;
+export type { TestType };
 
 // Tests run in a dimmed room with white marks, so the default surface is near black.
 export const DEFAULT_BACKGROUND_COLOR = "#101010";
@@ -124,9 +126,11 @@ export const protocolDefinitionSchema = z
           message: "A choice test needs exactly the keys ArrowLeft and ArrowRight",
         });
       }
-      // The layout may itself be broken; its kind is still worth judging when present.
-      const kind: unknown = (definition.layout as { kind?: unknown } | undefined)?.kind;
-      if (typeof kind === "string" && kind !== "peripheral") {
+      // The layout may itself be missing or broken: only one that says it is peripheral will do.
+      const layout: unknown = definition.layout;
+      const kind: unknown =
+        typeof layout === "object" && layout !== null ? (layout as { kind?: unknown }).kind : undefined;
+      if (kind !== "peripheral") {
         ctx.addIssue({
           code: "custom",
           path: ["response", "rule"],

@@ -1,11 +1,9 @@
 import { describe, expect, it } from "vitest";
-import type { TrialResult } from "../engine/engine";
-import { toTrialRecords } from "../engine/trialRecords";
+import { patient, session } from "../../testing/fixtures";
 import { buildExtendedCsv } from "../exports";
-import { buildTrialPlan, stimulusLocations } from "../planner/planner";
-import { builtinProtocols } from "../protocols/builtins";
+import { builtinProtocols } from "../protocols";
+import { buildTrialPlan, stimulusLocations, toTrialRecords, type TrialResult } from "../test-run";
 import { summarizeSession } from "./summary";
-import { patient, session } from "./testFixtures";
 
 // Trials written by the engine's record conversion must read back into the summary and the
 // export exactly as planned.

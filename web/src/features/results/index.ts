@@ -1,10 +1,6 @@
 export type { EccentricityGroup, ParsedStim, SessionSummary, SideGroup } from "./summary";
 export { hitRts, parseStim, prematureCount, serializeSummary, summarizeSession } from "./summary";
-export { maximum, mean, median, minimum, populationSd } from "./stats";
 export type { Readiness } from "./readiness";
 export { fatigueLabel, fatigueLabels, readinessConcern, readinessFromJson } from "./readiness";
 export type { StoredSummary } from "./stored";
 export { parseReadiness, parseSummary, storedMeanRt, summaryNumber } from "./stored";
-export { patientDisplayName } from "./names";
-export { parseJsonObject } from "./json";
-export { timestampMs } from "./time";

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
-import { patientDisplayName } from "./names";
+import { patient } from "../../testing/fixtures";
+import { patientDisplayName } from "../patients";
 import { readinessConcern, readinessFromJson } from "./readiness";
-import { patient } from "./testFixtures";
 
 describe("readinessConcern", () => {
   it.each([

@@ -1,8 +1,6 @@
-import type { Trial } from "../../lib/records";
-import type { TrialExtra } from "../engine/trialRecords";
-import type { StimulusLocation } from "../planner/planner";
-import { parseJsonObject } from "./json";
-import { maximum, mean, median, minimum, populationSd } from "./stats";
+import { parseJsonObject } from "../../lib/json";
+import type { StimulusLocation, Trial, TrialExtra } from "../../lib/records";
+import { maximum, mean, median, minimum, populationSd } from "../../lib/stats";
 
 // Key order of these types is the key order of the stored summary text.
 export interface EccentricityGroup {

@@ -1,6 +1,12 @@
-import { protocolDefinitionSchema, type ProtocolDefinition } from "../protocols/definition";
-import type { StimulusLocation, TrialPlanEntry } from "../planner/planner";
-import { createTestEngine, type EngineCanvas, type EngineState, type TrialResult } from "./engine";
+import type { StimulusLocation } from "../lib/records";
+import { protocolDefinitionSchema, type ProtocolDefinition } from "../features/protocols";
+import {
+  createTestEngine,
+  type EngineCanvas,
+  type EngineState,
+  type TrialPlanEntry,
+  type TrialResult,
+} from "../features/test-run";
 
 export interface DrawOp {
   op: string;

@@ -30,3 +30,9 @@ export function minimum(values: readonly number[]): number | null {
 export function maximum(values: readonly number[]): number | null {
   return values.length === 0 ? null : Math.max(...values);
 }
+
+/** numerator ÷ denominator, or null where a zero divisor leaves no finite value to show. */
+export function ratio(numerator: number, denominator: number): number | null {
+  const value = numerator / denominator;
+  return Number.isFinite(value) ? value : null;
+}

@@ -5,6 +5,7 @@ The generator uses exact integer arithmetic modulo 2**32; floats only where the 
 them (the [0, 1) draw, durations, grid coordinates).
 """
 import json
+from decimal import ROUND_HALF_UP, Decimal
 import math
 from pathlib import Path
 
@@ -65,7 +66,9 @@ def plan(d, seed):
             shuffle(seq)
         else:
             seq = [locs[rint(len(locs))] for _ in range(n)]
-    catches = math.floor(n * trials["catchRate"] + 0.5)
+    # The rate as written in the definition, so a tie such as 90 × 0.35 stays a tie.
+    exact = Decimal(n) * Decimal(repr(trials["catchRate"]))
+    catches = int(exact.quantize(Decimal(1), rounding=ROUND_HALF_UP))
     measured = list(seq)
     for _ in range(catches):
         measured.insert(rint(len(measured) + 1), None)

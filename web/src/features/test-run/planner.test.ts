@@ -1,8 +1,16 @@
 import { describe, expect, it, vi } from "vitest";
-import { builtinProtocols } from "../protocols/builtins";
-import { protocolDefinitionSchema, type ProtocolDefinition } from "../protocols/definition";
+import { builtinProtocols, protocolDefinitionSchema, type ProtocolDefinition } from "../protocols";
 import { newSessionSeed, randomBetween, randomInt, seededRandom, shuffleInPlace, type Random } from "./mulberry32";
-import { buildTrialPlan, catchTrialCount, locationSequence, stimulusLocations, type TrialPlanEntry } from "./planner";
+import {
+  buildTrialPlan,
+  catchTrialCount,
+  checkPlan,
+  locationSequence,
+  MAX_PLAN_TRIALS,
+  planSize,
+  stimulusLocations,
+  type TrialPlanEntry,
+} from "./planner";
 // Computed by testdata/golden_plans.py, a separate implementation with exact 32-bit integer arithmetic.
 import golden from "./testdata/golden_plans.json";
 
@@ -140,6 +148,53 @@ describe("buildTrialPlan", () => {
     }
     const fixed = variant(central, { timing: { fixationMinMs: 1200, fixationMaxMs: 1200, itiMinMs: 0, itiMaxMs: 0 } });
     for (const entry of buildTrialPlan(fixed, 17)) expect([entry.fixationMs, entry.itiMs]).toEqual([1200, 0]);
+  });
+});
+
+describe("plan size", () => {
+  it.each([
+    [90, 0.35, 32], // 31.499999999999996 in binary arithmetic
+    [30, 0.05, 2], // 1.5
+    [10, 0.25, 3], // 2.5
+    [90, 0.45, 41], // 40.5
+    [1000, 0.5, 500],
+    [7, 0.1, 1], // 0.7
+    [12, 0.1, 1], // 1.2
+  ])("gives %s trials at catch rate %s %s catch trials", (count, catchRate, catches) => {
+    const definition = variant(central, { trials: { count, catchRate } });
+    expect(catchTrialCount(definition)).toBe(catches);
+    expect(buildTrialPlan(definition, 1).filter((e) => e.isCatch)).toHaveLength(catches);
+  });
+
+  it("counts a grid by its points, whatever trials.count says", () => {
+    expect(planSize(field)).toEqual({ practice: 4, measured: 48, catches: 5, total: 57 });
+  });
+
+  it("builds a plan of the largest size and refuses one trial more before building anything", () => {
+    const largest = variant(central, { trials: { count: 1000, catchRate: 0, practiceCount: MAX_PLAN_TRIALS - 1000 } });
+    expect(checkPlan(largest)).toBeNull();
+    expect(buildTrialPlan(largest, 1)).toHaveLength(MAX_PLAN_TRIALS);
+
+    const over = variant(central, { trials: { count: 1000, catchRate: 0, practiceCount: MAX_PLAN_TRIALS - 999 } });
+    expect(checkPlan(over)).toMatch(/100,001 trials.*practice trials/);
+    expect(() => buildTrialPlan(over, 1)).toThrow(checkPlan(over)!);
+  });
+
+  it.each([
+    ["practice trials", { trials: { count: 40, practiceCount: 5_000_000_000 } }, /5,000,000,044 trials.*practice trials/],
+    [
+      "grid repetitions",
+      { layout: { kind: "grid", eccentricitiesDeg: [10, 20], anglesDeg: [0, 90], repetitionsPerPoint: 1e9 } },
+      /4,400,000,003 trials.*repetitions per point/,
+    ],
+  ])("names what to lower when the %s make a plan too large", (_, patch, reason) => {
+    const definition = variant(peripheral, patch);
+    expect(checkPlan(definition)).toMatch(reason);
+    expect(() => buildTrialPlan(definition, 1)).toThrow(reason);
+  });
+
+  it("passes every built-in definition", () => {
+    expect(builtinProtocols.map(checkPlan)).toEqual([null, null, null, null]);
   });
 });
 

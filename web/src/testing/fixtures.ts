@@ -1,4 +1,4 @@
-import type { Patient, Session, Trial } from "../../lib/records";
+import type { Patient, Session, Trial } from "../lib/records";
 
 // Builders for the tests of the analysis features; every field has a plain default.
 

@@ -1,13 +1,8 @@
-import {
-  polarToScreen,
-  stimulusSizePx,
-  degToPx,
-  type CalibrationValue,
-  type DisplayGeometry,
-} from "../geometry/geometry";
-import type { ProtocolDefinition } from "../protocols/definition";
-import type { StimulusLocation, TrialPlanEntry } from "../planner/planner";
+import type { CalibrationValue } from "../geometry";
+import type { ProtocolDefinition } from "../protocols";
+import { createTestPainter, type EngineCanvas } from "./drawing";
 import { FrameMonitor, framesForDuration } from "./frameMonitor";
+import type { TrialPlanEntry } from "./planner";
 
 export { framesForDuration };
 
@@ -30,18 +25,6 @@ export interface EngineCallbacks {
   onTrialComplete: (result: TrialResult) => void;
   onProgress: (done: number, total: number, state: EngineState) => void;
   onFinished: (results: TrialResult[]) => void;
-}
-
-/** The part of a 2D context the engine draws with. */
-export type DrawingContext = Pick<
-  CanvasRenderingContext2D,
-  "fillStyle" | "strokeStyle" | "lineWidth" | "fillRect" | "beginPath" | "moveTo" | "lineTo" | "stroke" | "arc" | "fill"
->;
-
-export interface EngineCanvas {
-  width: number;
-  height: number;
-  getContext(contextId: "2d"): DrawingContext | null;
 }
 
 export type EngineKeyEvent = Pick<KeyboardEvent, "code" | "repeat" | "timeStamp">;
@@ -100,12 +83,9 @@ export function createTestEngine(
   callbacks: EngineCallbacks,
   clock: FrameClock = browserClock,
 ): TestEngine {
-  const context = canvas.getContext("2d");
-  if (!context) throw new Error("The test cannot run: this display offers no 2D drawing surface.");
-  const ctx: DrawingContext = context;
-
+  const { drawBackgroundAndMark, drawTrialFrame } = createTestPainter(canvas, definition, calibration);
   const monitor = new FrameMonitor();
-  const { display: look, stimulus, timing } = definition;
+  const { stimulus, timing } = definition;
   const responseKeys = new Set(definition.response.keys);
 
   let state: EngineState = "warmup";
@@ -121,58 +101,6 @@ export function createTestEngine(
   const resultsSoFar: TrialResult[] = [];
   let lastFrame: number | null = null;
   let frameRequest: number | null = null;
-
-  const geometry = (): DisplayGeometry => ({ screenWidthPx: canvas.width });
-
-  function drawBackgroundAndMark(): void {
-    ctx.fillStyle = look.backgroundColor;
-    ctx.fillRect(0, 0, canvas.width, canvas.height);
-    const fixation = look.fixation;
-    const cx = canvas.width / 2;
-    const cy = canvas.height / 2;
-    const s = stimulusSizePx(fixation.sizeDeg, 0, calibration, geometry());
-    if (fixation.shape === "cross") {
-      ctx.strokeStyle = fixation.color;
-      ctx.lineWidth = Math.max(2, s / 10);
-      ctx.beginPath();
-      ctx.moveTo(cx - s / 2, cy);
-      ctx.lineTo(cx + s / 2, cy);
-      ctx.moveTo(cx, cy - s / 2);
-      ctx.lineTo(cx, cy + s / 2);
-      ctx.stroke();
-    } else {
-      fillDisc(cx, cy, s, fixation.color);
-    }
-  }
-
-  function fillDisc(x: number, y: number, diameter: number, color: string): void {
-    ctx.fillStyle = color;
-    ctx.beginPath();
-    ctx.arc(x, y, diameter / 2, 0, 2 * Math.PI);
-    ctx.fill();
-  }
-
-  function drawStimulus(location: StimulusLocation): void {
-    const display = geometry();
-    const offset =
-      location.angleDeg !== undefined
-        ? polarToScreen(location.eccentricityDeg, location.angleDeg, calibration, display)
-        : { xPx: degToPx(location.xDeg, calibration, display), yPx: degToPx(location.yDeg, calibration, display) };
-    const x = canvas.width / 2 + offset.xPx;
-    const y = canvas.height / 2 + offset.yPx;
-    const t = stimulusSizePx(stimulus.sizeDeg, location.eccentricityDeg, calibration, display);
-    if (stimulus.shape === "disc") {
-      fillDisc(x, y, t, stimulus.color);
-    } else {
-      ctx.fillStyle = stimulus.color;
-      ctx.fillRect(x - t / 2, y - t / 2, t, t);
-    }
-  }
-
-  function drawTrialFrame(entry: TrialPlanEntry): void {
-    drawBackgroundAndMark();
-    if (!entry.isCatch && entry.stim) drawStimulus(entry.stim);
-  }
 
   function reportProgress(): void {
     callbacks.onProgress(index, plan.length, state);

@@ -1,10 +1,5 @@
-import type { Trial } from "../../lib/records";
+import type { Trial, TrialExtra } from "../../lib/records";
 import type { TrialResult } from "./engine";
-
-/** Content of a trial's extra_json, written only when there is something to say. */
-export interface TrialExtra {
-  prematurePresses: number;
-}
 
 /** Practice trials are presented but never stored; catch trials are. */
 export function toTrialRecords(results: readonly TrialResult[], sessionId: string): Trial[] {

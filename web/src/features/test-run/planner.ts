@@ -1,17 +1,7 @@
-import { trialCount, type ProtocolDefinition } from "../protocols/definition";
+import type { LocationSide, StimulusLocation } from "../../lib/records";
+import { roundHalfAwayFromZero } from "../../lib/rounding";
+import { trialCount, type ProtocolDefinition } from "../protocols";
 import { randomBetween, randomInt, seededRandom, shuffleInPlace, type Random } from "./mulberry32";
-
-export type LocationSide = "left" | "right" | "centre";
-
-// Key order is the key order of a stored stim_json.
-export interface StimulusLocation {
-  xDeg: number;
-  yDeg: number;
-  eccentricityDeg: number;
-  /** Present for grid locations only. */
-  angleDeg?: number;
-  side: LocationSide;
-}
 
 export interface TrialPlanEntry {
   index: number;
@@ -68,25 +58,61 @@ export function locationSequence(definition: ProtocolDefinition, random: Random,
   return shuffleInPlace(random, sequence);
 }
 
-/** Catch trials added to the measured ones; rounded to the nearest whole number, halves up. */
+export interface PlanSize {
+  practice: number;
+  measured: number;
+  /** Added to the measured trials; the nearest whole number, halves up. */
+  catches: number;
+  total: number;
+}
+
+export function planSize(definition: ProtocolDefinition): PlanSize {
+  const practice = definition.trials.practiceCount;
+  const measured = trialCount(definition);
+  const catches = roundHalfAwayFromZero(measured * definition.trials.catchRate);
+  return { practice, measured, catches, total: practice + measured + catches };
+}
+
 export function catchTrialCount(definition: ProtocolDefinition): number {
-  return Math.round(trialCount(definition) * definition.trials.catchRate);
+  return planSize(definition).catches;
+}
+
+/** Far beyond any session a patient can sit through, and small enough to build at once. */
+export const MAX_PLAN_TRIALS = 100_000;
+
+function oversizeReason(size: PlanSize): string | null {
+  if (size.total <= MAX_PLAN_TRIALS) return null;
+  const lower = size.practice >= size.measured ? "the practice trials" : "the repetitions per point";
+  return (
+    `This protocol asks for ${size.total.toLocaleString("en-US")} trials, more than one test can run ` +
+    `(${MAX_PLAN_TRIALS.toLocaleString("en-US")} at most). Lower ${lower} in the protocol editor.`
+  );
+}
+
+/**
+ * Why a valid definition still cannot be planned, or null when it can. The schema leaves some
+ * counts open-ended, so this is asked before a session is created for the plan.
+ */
+export function checkPlan(definition: ProtocolDefinition): string | null {
+  return oversizeReason(planSize(definition));
 }
 
 const CATCH = null;
 
+/** Throws the reason of checkPlan for a plan too large to build. */
 export function buildTrialPlan(definition: ProtocolDefinition, seed: number): TrialPlanEntry[] {
+  const size = planSize(definition);
+  const tooLarge = oversizeReason(size);
+  if (tooLarge !== null) throw new Error(tooLarge);
   const random = seededRandom(seed);
-  const n = trialCount(definition);
-  const catches = catchTrialCount(definition);
-  const measured = locationSequence(definition, random, n);
+  const measured = locationSequence(definition, random, size.measured);
 
   const withCatches: (StimulusLocation | typeof CATCH)[] = measured.slice();
-  for (let c = 0; c < catches; c++) {
+  for (let c = 0; c < size.catches; c++) {
     withCatches.splice(randomInt(random, withCatches.length + 1), 0, CATCH);
   }
   const practice = Array.from(
-    { length: definition.trials.practiceCount },
+    { length: size.practice },
     () => measured[randomInt(random, measured.length)],
   );
 

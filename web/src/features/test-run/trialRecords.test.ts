@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { builtinProtocols } from "../protocols/builtins";
-import { buildTrialPlan, type TrialPlanEntry } from "../planner/planner";
+import { builtinProtocols } from "../protocols";
+import { buildTrialPlan, type TrialPlanEntry } from "./planner";
 import type { TrialResult } from "./engine";
 import { toTrialRecords } from "./trialRecords";
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { mean, median, populationSd } from "./stats";
+import { mean, median, populationSd, ratio } from "./stats";
 
 describe("statistics helpers", () => {
   it("give null for an empty list", () => {
@@ -20,5 +20,10 @@ describe("statistics helpers", () => {
 
   it("give SD 0 for a single value", () => {
     expect(populationSd([312.5])).toBe(0);
+  });
+
+  it("give no ratio where the divisor is 0", () => {
+    expect([ratio(1, 2), ratio(-1, 4), ratio(0, 5)]).toEqual([0.5, -0.25, 0]);
+    expect([ratio(1, 0), ratio(-1, 0), ratio(0, 0)]).toEqual([null, null, null]);
   });
 });

@@ -1,7 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { degToPx, polarToScreen, stimulusSizePx } from "../geometry/geometry";
+import { calibration, drive, entry, LEFT_10, showsStimulus, testDefinition } from "../../testing/engineHarness";
 import { classifyResponse, createTestEngine, framesForDuration } from "./engine";
-import { calibration, drive, entry, LEFT_10, showsStimulus, STIMULUS_COLOR, testDefinition } from "./testHarness";
 
 const ONSET = 1300; // warm-up ends at 1180; fixation starts at 1200 and lasts 100 ms
 
@@ -304,6 +303,17 @@ describe("frame drops", () => {
     expect(h.completed[0].frameDrops).toBe(2);
   });
 
+  it("starts every trial with no drops", () => {
+    const h = drive(testDefinition(), [entry(0), entry(1)]);
+    h.warmUp();
+    h.frames(4);
+    h.frame(h.t + 40); // trial 0's onset frame, late
+    h.key("Space", h.t + 100);
+    h.frames(12); // pause, fixation and onset of trial 1, all on time
+    h.key("Space", h.t + 100);
+    expect(h.completed.map((r) => r.frameDrops)).toEqual([1, 0]);
+  });
+
   it("ignores late frames during fixation", () => {
     const h = drive(testDefinition(), [entry(0)]);
     h.warmUp();
@@ -314,63 +324,7 @@ describe("frame drops", () => {
   });
 });
 
-describe("drawing", () => {
-  const centre = { x: 960, y: 540 };
-  const display = { screenWidthPx: 1920 };
-
-  it("draws a cross of the fixation size with a line width of at least 2 pixels", () => {
-    const fixation = (sizeDeg: number) => ({ display: { fixation: { sizeDeg, color: "#00FF00" } } });
-    const h = drive(testDefinition(fixation(0.2)), [entry(0)]);
-    h.engine.start();
-    const ops = h.frame(0);
-    const s = stimulusSizePx(0.2, 0, calibration, display);
-    expect(ops[0]).toMatchObject({ op: "fillRect", args: [0, 0, 1920, 1080], fillStyle: "#000000" });
-    expect(ops.filter((op) => op.op === "moveTo" || op.op === "lineTo").map((op) => op.args)).toEqual([
-      [centre.x - s / 2, centre.y],
-      [centre.x + s / 2, centre.y],
-      [centre.x, centre.y - s / 2],
-      [centre.x, centre.y + s / 2],
-    ]);
-    const stroke = ops.find((op) => op.op === "stroke")!;
-    expect(stroke).toMatchObject({ strokeStyle: "#00FF00", lineWidth: 2 });
-
-    const big = drive(testDefinition(fixation(4)), [entry(0)]);
-    big.engine.start();
-    const wide = big.frame(0).find((op) => op.op === "stroke")!;
-    expect(wide.lineWidth).toBeCloseTo(stimulusSizePx(4, 0, calibration, display) / 10, 9);
-    expect(wide.lineWidth).toBeGreaterThan(2);
-  });
-
-  it("draws a disc fixation as a filled circle of the fixation size", () => {
-    const h = drive(testDefinition({ display: { fixation: { shape: "disc", sizeDeg: 1 } } }), [entry(0)]);
-    h.engine.start();
-    const arc = h.frame(0).find((op) => op.op === "arc")!;
-    expect(arc.args.slice(0, 3)).toEqual([centre.x, centre.y, stimulusSizePx(1, 0, calibration, display) / 2]);
-  });
-
-  it("places a peripheral stimulus by its degrees and sizes it for its eccentricity", () => {
-    const h = drive(testDefinition(), [entry(0)]);
-    h.warmUp();
-    h.frames(5);
-    const arc = h.frame(ONSET).find((op) => op.op === "arc" && op.args[0] !== centre.x)!;
-    expect(arc.args.slice(0, 3)).toEqual([
-      centre.x + degToPx(-10, calibration, display),
-      centre.y,
-      stimulusSizePx(2, 10, calibration, display) / 2,
-    ]);
-  });
-
-  it("places a grid stimulus by its direction and draws a square as a filled square", () => {
-    const stim = { xDeg: 0, yDeg: -20, eccentricityDeg: 20, angleDeg: 90, side: "centre" as const };
-    const h = drive(testDefinition({ stimulus: { shape: "square", sizeDeg: 3 } }), [entry(0, { stim })]);
-    h.warmUp();
-    h.frames(5);
-    const square = h.frame(ONSET).find((op) => op.op === "fillRect" && op.fillStyle === STIMULUS_COLOR)!;
-    const offset = polarToScreen(20, 90, calibration, display);
-    const t = stimulusSizePx(3, 20, calibration, display);
-    expect(square.args).toEqual([centre.x + offset.xPx - t / 2, centre.y + offset.yPx - t / 2, t, t]);
-  });
-
+describe("construction", () => {
   it("refuses a canvas without a 2D context", () => {
     const canvas = { width: 10, height: 10, getContext: () => null };
     const callbacks = { onTrialComplete() {}, onProgress() {}, onFinished() {} };

@@ -1,0 +1,11 @@
+export type { CalibrationValue, DisplayGeometry } from "./geometry";
+export {
+  degToPx,
+  fitsOnScreen,
+  nonFittingLocations,
+  polarToScreen,
+  stimulusSizePx,
+  usableHalfFieldDeg,
+} from "./geometry";
+export type { LengthUnit } from "./units";
+export { formatLength, mmPerUnit, mmToUnit, parseDecimal, unitDecimals, unitLabels, unitToMm } from "./units";

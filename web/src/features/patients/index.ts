@@ -1,0 +1,1 @@
+export { patientDisplayName } from "./names";
