@@ -74,6 +74,14 @@ describe("GuidePage", () => {
     expect(window.scrollTo).toHaveBeenCalledWith(0, 0);
   });
 
+  it("leaves the search when the route moves to another topic from outside", async () => {
+    const router = await openGuide("/help");
+    fireEvent.change(searchBox(), { target: { value: "csv" } });
+    await act(() => router.navigate({ to: "/help/calibration-accuracy" }));
+    expect(searchBox().value).toBe("");
+    expect(shownTopic()).toBe("Calibration & Accuracy");
+  });
+
   it("says so when nothing matches, with no topic buttons", async () => {
     await openGuide("/help");
     fireEvent.change(searchBox(), { target: { value: "qqqzz" } });

@@ -1,7 +1,7 @@
 import { useEffect, useMemo, useRef, useState } from "react";
 import { useNavigate, useParams } from "@tanstack/react-router";
+import { Button, Card, ErrorLine, Icon, PageHeader } from "../../ui";
 import { copyText } from "./copyText";
-import { GuideIcon } from "./GuideIcon";
 import { topicHtml } from "./markdown";
 import { patientPrepPlainText } from "./plainText";
 import { searchTopics, type GuideSearch } from "./search";
@@ -15,6 +15,12 @@ export function GuidePage() {
   const navigate = useNavigate();
   const topic = topicForSlug(slug);
   const [searchText, setSearchText] = useState("");
+  // Any way of reaching another topic (list, results, a link, F1) leaves the search.
+  const [searchedOn, setSearchedOn] = useState(topic.slug);
+  if (searchedOn !== topic.slug) {
+    setSearchedOn(topic.slug);
+    setSearchText("");
+  }
   const search = useMemo(() => searchTopics(helpTopics, searchText), [searchText]);
   const rootRef = useRef<HTMLDivElement>(null);
 
@@ -27,26 +33,26 @@ export function GuidePage() {
   }, [shownSlug]);
 
   const chooseTopic = (next: HelpTopic) => {
-    setSearchText("");
+    setSearchText(""); // also when it is the topic already shown
     void navigate({ to: `/help/${next.slug}` });
   };
 
   return (
     <div className="guide" ref={rootRef}>
-      <header className="guide-header">
-        <div>
-          <h1 className="guide-title">Guide</h1>
-          <p className="guide-subtitle">Setting up, running tests and reading the results.</p>
-        </div>
-        <input
-          type="search"
-          className="guide-search"
-          placeholder="Search the guide…"
-          aria-label="Search the guide"
-          value={searchText}
-          onChange={(e) => setSearchText(e.target.value)}
-        />
-      </header>
+      <PageHeader
+        title="Guide"
+        subtitle="Setting up, running tests and reading the results."
+        actions={
+          <input
+            type="search"
+            className="guide-search"
+            placeholder="Search the guide…"
+            aria-label="Search the guide"
+            value={searchText}
+            onChange={(e) => setSearchText(e.target.value)}
+          />
+        }
+      />
       <div className="guide-body">
         <nav className="guide-topics" aria-label="Guide topics">
           {helpTopics.map((t) => (
@@ -71,10 +77,9 @@ export function GuidePage() {
 
 function SearchResults({ search, onChoose }: { search: GuideSearch; onChoose: (topic: HelpTopic) => void }) {
   return (
-    <section className="guide-card guide-results" aria-live="polite">
-      <h2 className="guide-results__heading">Results for “{search.query}”</h2>
+    <Card title={`Results for “${search.query}”`} className="guide-results">
       {search.results.length === 0 ? (
-        <p className="guide-muted">Nothing in the guide matches that. Try a shorter or a different word.</p>
+        <p className="muted">Nothing in the guide matches that. Try a shorter or a different word.</p>
       ) : (
         search.results.map(({ topic, lines }) => (
           <div key={topic.slug} className="guide-result">
@@ -89,16 +94,16 @@ function SearchResults({ search, onChoose }: { search: GuideSearch; onChoose: (t
           </div>
         ))
       )}
-    </section>
+    </Card>
   );
 }
 
 function TopicView({ topic }: { topic: HelpTopic }) {
   return (
-    <article className="guide-card">
+    <Card>
       {topic.slug === patientPreparationSlug && <CopyBar />}
-      <div className="guide-md" dangerouslySetInnerHTML={{ __html: topicHtml(topic) }} />
-    </article>
+      <article className="guide-md" dangerouslySetInnerHTML={{ __html: topicHtml(topic) }} />
+    </Card>
   );
 }
 
@@ -122,20 +127,21 @@ function CopyBar() {
   return (
     <div className="guide-copybar">
       <div>
-        <p className="guide-copybar__hint">Copy the patient's part as plain text for a booking email or message.</p>
+        <p>Copy the patient's part as plain text for a booking email or message.</p>
         {state === "failed" && (
-          <p className="guide-copybar__error" role="alert">
-            Copying is not available here. Select the text below and press Ctrl+C.
-          </p>
+          <ErrorLine>Copying is not available here. Select the text below and press Ctrl+C.</ErrorLine>
         )}
       </div>
-      <button
-        type="button"
-        className={copied ? "guide-button guide-button--done" : "guide-button"}
-        disabled={state === "copying" || copied} onClick={copy}>
-        <GuideIcon name={copied ? "check" : "copy"} size={14} strokeWidth={2} />
+      <Button
+        variant="primary"
+        size="sm"
+        className={copied ? "guide-copied" : undefined}
+        disabled={state === "copying" || copied}
+        onClick={copy}
+      >
+        <Icon name={copied ? "check" : "copy"} size={14} strokeWidth={2} />
         {copied ? "Copied" : "Copy text"}
-      </button>
+      </Button>
     </div>
   );
 }
