@@ -2,7 +2,7 @@
 #include <unordered_map>
 
 #include "shell/config.h"
-#include "shell/plugins.h"
+#include "shell/plugins/builtin_plugins.h"
 
 namespace corvanta::shell {
 
@@ -12,16 +12,10 @@ using json = nlohmann::json;
 
 // The window a call acts on: the one named by `label`, by default the caller's own.
 Window* target_window(Runtime& runtime, const Invocation& call) {
-    std::string label = call.window_label;
-    if (auto it = call.args.find("label"); it != call.args.end() && it->is_string()) label = it->get<std::string>();
-    return runtime.platform.find_window(label);
+    return runtime.platform.find_window(call.args.optional_string("label").value_or(call.window_label));
 }
 
-bool bool_value(const Invocation& call) {
-    const auto it = call.args.find("value");
-    if (it == call.args.end() || !it->is_boolean()) throw std::invalid_argument("expected a boolean `value`");
-    return it->get<bool>();
-}
+bool bool_value(const Invocation& call) { return call.args.boolean("value"); }
 
 json size_json(int width, int height) { return json{{"width", width}, {"height", height}}; }
 
@@ -90,29 +84,8 @@ private:
     }
 };
 
-class AppModule final : public Plugin {
-public:
-    std::string_view name() const override { return "app"; }
-
-    bool invoke(Runtime&, Invocation& call) override {
-        if (call.command == "name") call.resolve(std::string(kProductName));
-        else if (call.command == "version" || call.command == "shell_version") call.resolve(std::string(kVersion));
-        else if (call.command == "identifier") call.resolve(std::string(kIdentifier));
-        else if (call.command == "supports_multiple_windows") call.resolve(false);
-        else return false;
-        return true;
-    }
-};
-
 }  // namespace
 
 std::unique_ptr<Plugin> window_module() { return std::make_unique<WindowModule>(); }
-std::unique_ptr<Plugin> app_module() { return std::make_unique<AppModule>(); }
-
-std::string page_event_script(std::string_view event, const nlohmann::json& payload) {
-    // Both parts go in as JSON literals, so no page text is ever spliced into code.
-    return "window.__CORVANTA_IPC__&&window.__CORVANTA_IPC__.__emit(" + json(std::string(event)).dump() + "," +
-           payload.dump() + ");";
-}
 
 }  // namespace corvanta::shell

@@ -1,10 +1,10 @@
-#include "shell/gtk/script_bridge.h"
+#include "shell/gtk/bridge_endpoint.h"
 
-#include "shell/bridge_script.h"
+#include "shell/page_scripts.h"
 
 namespace corvanta::shell::gtk {
 
-ScriptBridge::ScriptBridge(BridgeHandler handler)
+BridgeEndpoint::BridgeEndpoint(BridgeHandler handler)
     : handler_(std::move(handler)), manager_(webkit_user_content_manager_new()) {
     const std::string script(bridge_script());
     WebKitUserScript* user_script =
@@ -17,14 +17,14 @@ ScriptBridge::ScriptBridge(BridgeHandler handler)
     g_signal_connect(manager_, ("script-message-with-reply-received::" + name).c_str(), G_CALLBACK(on_message), this);
 }
 
-ScriptBridge::~ScriptBridge() {
+BridgeEndpoint::~BridgeEndpoint() {
     g_signal_handlers_disconnect_by_data(manager_, this);
     g_object_unref(manager_);
 }
 
-gboolean ScriptBridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
-                                  gpointer raw) {
-    auto* self = static_cast<ScriptBridge*>(raw);
+gboolean BridgeEndpoint::on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                                    gpointer raw) {
+    auto* self = static_cast<BridgeEndpoint*>(raw);
     std::string message;
     if (jsc_value_is_string(value)) {
         gchar* text = jsc_value_to_string(value);

@@ -1,5 +1,5 @@
 #pragma once
-// A shell module that answers "plugin:<name>|<command>" calls from the page.
+// What a shell module is: it answers "plugin:<name>|<command>" calls from the page.
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,18 +9,13 @@
 #include <nlohmann/json.hpp>
 
 #include "shell/app.h"
+#include "shell/argument_reader.h"
+#include "shell/ipc_reply.h"
 #include "shell/platform.h"
 
 namespace corvanta::shell {
 
-// One answer to the page: the result as JSON text, or the error as a JSON string.
-struct IpcReply {
-    bool ok = false;
-    std::string json;
-
-    static IpcReply value(const nlohmann::json& result) { return {true, result.dump()}; }
-    static IpcReply error(std::string_view message) { return {false, nlohmann::json(message).dump()}; }
-};
+class Plugin;
 
 // What the plugins may use of the running application.
 struct Runtime {
@@ -28,6 +23,7 @@ struct Runtime {
     Platform& platform;
     bool automation = false;
     std::vector<std::string> arguments;  // the launch's command line
+    std::vector<Plugin*> plugins;        // the registered plugins, in registration order
 };
 
 // One call from the page. `respond` must be called exactly once, now or later.
@@ -35,7 +31,7 @@ struct Invocation {
     std::string window_label;
     std::string module;
     std::string command;
-    nlohmann::json args;
+    ArgumentReader args;
     std::function<void(IpcReply)> respond;
 
     void resolve(const nlohmann::json& result = nullptr) { respond(IpcReply::value(result)); }
@@ -55,8 +51,10 @@ public:
     // Answers a granted call; false when the plugin has no such command.
     virtual bool invoke(Runtime&, Invocation&) { return false; }
 
-    // Called just before the program starts a fresh copy of itself and ends.
-    virtual void prepare_restart() {}
+    // Called just before a fresh copy of the program is started: let go of what it must own.
+    virtual void prepare_restart(Runtime&) {}
+    // The fresh copy could not be started and this process goes on: take it back.
+    virtual void restart_failed(Runtime&) {}
 
     // Answers "automation:<name>|<command>"; reached only in automation mode.
     virtual bool invoke_automation(Runtime&, Invocation&) { return false; }

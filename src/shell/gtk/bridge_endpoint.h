@@ -1,11 +1,11 @@
 #pragma once
-// The page's script bridge: the injected script and the native end of its messages.
+// The native end of the page's script bridge: places the bridge script and answers its messages.
 #include <webkit2/webkit2.h>
 
 #include <functional>
 #include <string>
 
-#include "shell/plugin.h"
+#include "shell/ipc_reply.h"
 
 namespace corvanta::shell::gtk {
 
@@ -13,12 +13,12 @@ namespace corvanta::shell::gtk {
 using BridgeHandler =
     std::function<void(const std::string& origin, std::string message, std::function<void(IpcReply)> respond)>;
 
-class ScriptBridge {
+class BridgeEndpoint {
 public:
-    explicit ScriptBridge(BridgeHandler handler);
-    ~ScriptBridge();
-    ScriptBridge(const ScriptBridge&) = delete;
-    ScriptBridge& operator=(const ScriptBridge&) = delete;
+    explicit BridgeEndpoint(BridgeHandler handler);
+    ~BridgeEndpoint();
+    BridgeEndpoint(const BridgeEndpoint&) = delete;
+    BridgeEndpoint& operator=(const BridgeEndpoint&) = delete;
 
     WebKitUserContentManager* content_manager() const { return manager_; }
     // The view whose page URL is checked for every message.

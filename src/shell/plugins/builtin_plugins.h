@@ -1,5 +1,5 @@
 #pragma once
-// The shell's built-in modules and plugins. Each answers the page's "plugin:<name>|..." calls.
+// The shell's built-in modules and plugins, one source file each in this folder.
 #include <functional>
 #include <memory>
 #include <string>
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "shell/logging.h"
-#include "shell/plugin.h"
+#include "shell/plugin_interface.h"
 
 namespace corvanta::shell {
 
@@ -28,8 +28,5 @@ std::unique_ptr<Plugin> opener_plugin();
 
 // The opener's URL scope: "mailto:*", "tel:*", "http://*", "https://*".
 bool opener_url_allowed(std::string_view url);
-
-// A script that hands `event` with `payload` to the page's listeners.
-std::string page_event_script(std::string_view event, const nlohmann::json& payload);
 
 }  // namespace corvanta::shell

@@ -3,14 +3,17 @@
 #include <array>
 #include <cctype>
 
-#include "shell/plugins.h"
+#include "shell/plugins/builtin_plugins.h"
 
 namespace corvanta::shell {
 
 namespace {
 
-using json = nlohmann::json;
 namespace fs = std::filesystem;
+
+std::vector<std::string> read_strings(const json::Value& value) {
+    return json::read_array<std::string>(value, json::read_string);
+}
 
 class OpenerPlugin final : public Plugin {
 public:
@@ -18,8 +21,8 @@ public:
 
     bool invoke(Runtime& runtime, Invocation& call) override {
         if (call.command == "open_url") {
-            const std::string url = call.args.at("url").get<std::string>();
-            if (auto with = call.args.find("with"); with != call.args.end() && !with->is_null()) {
+            const std::string url = call.args.string("url");
+            if (call.args.optional_string("with")) {
                 call.reject("opening with a chosen program is not supported");
             } else if (!opener_url_allowed(url)) {
                 call.reject("not allowed to open url " + url);
@@ -32,10 +35,10 @@ public:
         }
         if (call.command == "reveal_item_in_dir") {
             std::vector<fs::path> paths;
-            if (auto it = call.args.find("paths"); it != call.args.end()) {
-                for (const std::string& p : it->get<std::vector<std::string>>()) paths.emplace_back(p);
+            if (call.args.find("paths")) {
+                for (std::string& p : call.args.required("paths", read_strings)) paths.emplace_back(std::move(p));
             } else {
-                paths.emplace_back(call.args.at("path").get<std::string>());
+                paths.emplace_back(call.args.string("path"));
             }
             if (paths.empty()) throw std::invalid_argument("no path given");
             for (const fs::path& path : paths) {

@@ -1,4 +1,8 @@
-#include "shell/bridge_script.h"
+#include "shell/page_scripts.h"
+
+#include <nlohmann/json.hpp>
+
+#include "json/writer.h"
 
 namespace corvanta::shell {
 
@@ -55,6 +59,12 @@ std::string_view bridge_script() {
 })();
 )JS";
     return kScript;
+}
+
+std::string page_event_script(std::string_view event, const nlohmann::json& payload) {
+    // Both parts go in as JSON literals, so no page text is ever spliced into code.
+    return "window.__CORVANTA_IPC__&&window.__CORVANTA_IPC__.__emit(" + json::quote(event) + "," + payload.dump() +
+           ");";
 }
 
 }  // namespace corvanta::shell
