@@ -87,7 +87,7 @@ export const cases = [
       await waitForTexts(session, ".patients-empty", ["No patients yet. Register your first patient to start testing."]);
 
       // Names of blanks pass the form's own check and come back as the store's refusal.
-      await click(session, "button", "New patient");
+      await click(session, "button", "+ New Patient");
       await type(session, await fieldByLabel(session, "First name"), "  ");
       await type(session, await fieldByLabel(session, "Last name"), " ");
       await click(session, "[role=dialog] button", "Register patient");
@@ -95,7 +95,7 @@ export const cases = [
       await click(session, "[role=dialog] button", "Cancel");
       await waitFor("the dialog closed", async () => !(await dialogOpen(session)));
 
-      await click(session, "button", "New patient");
+      await click(session, "button", "+ New Patient");
       await type(session, await fieldByLabel(session, "First name"), "Ada");
       await type(session, await fieldByLabel(session, "Last name"), "Lovelace");
       await type(session, await fieldByLabel(session, "Chart ID"), "A-17");
@@ -103,7 +103,7 @@ export const cases = [
       await click(session, ".ui-date__day:not(.ui-date__day--muted)", "15");
       await click(session, "[role=dialog] button", "Register patient");
       await waitFor("the dialog closed", async () => !(await dialogOpen(session)));
-      await click(session, "button", "New patient");
+      await click(session, "button", "+ New Patient");
       await type(session, await fieldByLabel(session, "First name"), "Grace");
       await type(session, await fieldByLabel(session, "Last name"), "Hopper");
       await click(session, "[role=dialog] button", "Register patient");

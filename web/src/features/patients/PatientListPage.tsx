@@ -38,7 +38,7 @@ export function PatientListPage() {
         subtitle={countOf(loaded.length, "patient")}
         actions={
           <Button variant="primary" onClick={() => setDialog({ kind: "new" })}>
-            New patient
+            + New Patient
           </Button>
         }
       />
