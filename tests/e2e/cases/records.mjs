@@ -222,11 +222,16 @@ export const cases = [
       await go(session, "/run-test");
       const hasForm = await waitFor("the new-test page", () => lookup(session, "button", "Begin Test"), 5000).catch(() => null);
       if (!hasForm) throw new Skip("the new-test page is not in this build");
-      await click(session, ".ui-select__trigger", null);
-      await click(session, ".ui-select__option", "Lovelace, Ada");
-      const protocolSelect = await session.execute("return document.querySelectorAll('.ui-select__trigger')[1];");
-      await session.command("POST", `/element/${protocolSelect[ELEMENT]}/click`, {});
-      await click(session, ".ui-select__option .ui-select__label", broken.name);
+      // The patient list, then the protocol list; an option reads its label followed by its hint.
+      const choose = async (index, label) => {
+        const trigger = await session.execute("return document.querySelectorAll('.ui-select__trigger')[arguments[0]];", [index]);
+        await session.command("POST", `/element/${trigger[ELEMENT]}/click`, {});
+        const option = await waitFor(`the option ${label}`, () => session.execute(
+          `return [...document.querySelectorAll(".ui-select__option")].find((o) => o.textContent.startsWith(arguments[0])) ?? null;`, [label]));
+        await session.command("POST", `/element/${option[ELEMENT]}/click`, {});
+      };
+      await choose(0, "Lovelace, Ada");
+      await choose(1, broken.name);
       await waitFor("the start kept disabled", () =>
         session.execute(`return [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "Begin Test")?.disabled === true;`));
       assert.match(await session.execute("return document.body.textContent;"), /Invalid (input|literal)|expected/i);
