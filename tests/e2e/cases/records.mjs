@@ -141,7 +141,7 @@ export const cases = [
       await waitForTexts(session, ".page-header__subtitle", ["Born 1990-01-15 · 0 completed sessions"]);
       await click(session, ".page-header button", "Edit");
       await click(session, "[role=dialog] button", "Archive patient");
-      await waitForTexts(session, ".page-header__title .badge", ["archived"]);
+      await waitForTexts(session, ".page-header__title .ui-badge", ["archived"]);
       assert.equal((await stored(session, "get_patient", { id: ada.id })).archived, true);
 
       await go(session, "/patients");
@@ -153,7 +153,7 @@ export const cases = [
       await click(session, ".patients-table__name", "King, Adaarchived");
       await click(session, ".page-header button", "Edit");
       await click(session, "[role=dialog] button", "Restore patient");
-      await waitFor("the badge gone", async () => (await texts(session, ".page-header__title .badge")).length === 0);
+      await waitFor("the badge gone", async () => (await texts(session, ".page-header__title .ui-badge")).length === 0);
       await click(session, ".page-header button", "Run a test");
       await waitFor("the new-test page", async () => (await session.currentUrl()).endsWith("#/run-test"));
       assert.equal(await session.execute("return history.state.patientId;"), ada.id);

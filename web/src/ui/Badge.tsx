@@ -5,5 +5,5 @@ export type BadgeTone = "neutral" | "primary" | "success" | "danger" | "warning"
 
 /** A small rounded label for a state or a kind ("archived", "completed", "built-in"). */
 export function Badge({ tone = "neutral", children }: { tone?: BadgeTone; children: ReactNode }) {
-  return <span className={`badge badge--${tone}`}>{children}</span>;
+  return <span className={`ui-badge ui-badge--${tone}`}>{children}</span>;
 }
