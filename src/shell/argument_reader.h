@@ -1,6 +1,6 @@
 #pragma once
-// Reading a command's argument object with the project's JSON reader. Shell commands use it, so
-// their refusals read exactly like those of the program's commands:
+// Reading a command's argument object with the project's JSON reader. Shell commands and the
+// program's commands (through commands::Arguments) both use it, so their refusals read alike:
 //   invalid args `value` for command `set_fullscreen`: invalid type: string "yes", expected a boolean
 //   invalid args `message` for command `message`: command message missing required key message
 #include <cstdint>
