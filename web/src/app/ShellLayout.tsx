@@ -85,7 +85,7 @@ export function ShellLayout() {
                 );
               })}
             </nav>
-            <div className="sidebar__footer">Records stay on this computer.</div>
+            <div className="sidebar__footer">Records stay on this PC</div>
           </aside>
         )}
         {/* The update banner floats above the page; it stays mounted through a test. */}

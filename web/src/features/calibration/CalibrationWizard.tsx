@@ -62,8 +62,15 @@ function LengthField({
 }) {
   const id = useId();
   return (
-    <Field label={`${label} (${unitLabels[unit]})`} htmlFor={id} error={error} maxWidth={220}>
-      <input id={id} type="text" inputMode="decimal" value={value} onChange={(e) => onChange(e.target.value)} />
+    <Field label={`${label} (${unitLabels[unit]})`} htmlFor={id} error={error}>
+      <input
+        id={id}
+        className="calib-length"
+        type="text"
+        inputMode="decimal"
+        value={value}
+        onChange={(e) => onChange(e.target.value)}
+      />
     </Field>
   );
 }
