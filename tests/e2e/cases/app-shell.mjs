@@ -56,9 +56,11 @@ async function storeCalibration(session) {
   });
   assert.equal(stored.ok, true, stored.error);
   // The page keeps its first reading for a while; a fresh load reads the stored value.
-  await session.execute("location.reload();");
+  await session.execute("window.__beforeReload = true; location.reload();");
   await waitFor("the page again", () =>
-    session.execute("return document.readyState === 'complete' && !!document.querySelector('.sidebar');").catch(() => false));
+    session
+      .execute("return !window.__beforeReload && document.readyState === 'complete' && !!document.querySelector('.sidebar');")
+      .catch(() => false));
 }
 
 async function goTo(session, path) {
@@ -85,7 +87,7 @@ export const cases = [
       await session.command("POST", "/back", {});
       await staysAt(session, "#/calibration");
 
-      await click(session, navLink("Help"));
+      await click(session, navLink("Guide"));
       await staysAt(session, "#/help");
       await click(session, navLink("Patients"));
       await staysAt(session, "#/calibration");
@@ -163,7 +165,7 @@ export const cases = [
         };`);
         assert.deepEqual(
           frame,
-          { bar: true, links: ["Dashboard", "Patients", "Run Test", "Protocols", "Settings", "Help"], content: "" },
+          { bar: true, links: ["Dashboard", "Patients", "Run Test", "Protocols", "Settings", "Guide"], content: "" },
           path,
         );
       }

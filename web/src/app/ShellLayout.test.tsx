@@ -16,6 +16,8 @@ let router: ReturnType<typeof createAppRouter> | null = null;
 beforeEach(() => {
   // The router resets the window's scroll on navigation; jsdom has no scrolling.
   vi.spyOn(window, "scrollTo").mockImplementation(() => {});
+  // The guide scrolls its area to the top; jsdom's elements cannot scroll.
+  Element.prototype.scrollTo ??= () => {};
 });
 
 afterEach(() => {
@@ -76,7 +78,7 @@ describe("first-run redirect", () => {
     await settled();
     fireEvent.click(screen.getByRole("link", { name: "Patients" }));
     await waitFor(() => expect(pathname()).toBe("/calibration"));
-    fireEvent.click(screen.getByRole("link", { name: "Help" }));
+    fireEvent.click(screen.getByRole("link", { name: "Guide" }));
     await waitFor(() => expect(pathname()).toBe("/help"));
   });
 });
@@ -91,7 +93,7 @@ describe("shell chrome", () => {
       "Run Test",
       "Protocols",
       "Settings",
-      "Help",
+      "Guide",
     ]);
     expect(document.querySelector(".titlebar")).not.toBeNull();
     await act(() => new Promise((r) => setTimeout(r, 20)));

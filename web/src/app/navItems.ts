@@ -13,7 +13,7 @@ export const navItems: readonly NavItem[] = [
   { to: "/run-test", label: "Run Test", icon: "play" },
   { to: "/protocols", label: "Protocols", icon: "protocols" },
   { to: "/settings", label: "Settings", icon: "settings" },
-  { to: "/help", label: "Help", icon: "help" },
+  { to: "/help", label: "Guide", icon: "help" },
 ];
 
 /**

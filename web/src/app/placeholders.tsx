@@ -18,4 +18,3 @@ export const SessionResultsPage = () => <ComingSoon title="Session results" />;
 export const ComparePage = () => <ComingSoon title="Compare sessions" />;
 export const ProtocolsPage = () => <ComingSoon title="Protocols" />;
 export const SettingsPage = () => <ComingSoon title="Settings" />;
-export const HelpPage = () => <ComingSoon title="Help" />;

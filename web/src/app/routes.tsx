@@ -20,10 +20,10 @@ type PageName =
   | "SessionResultsPage"
   | "ComparePage"
   | "ProtocolsPage"
-  | "SettingsPage"
-  | "HelpPage";
+  | "SettingsPage";
 
 const lazyPage = (name: PageName) => lazyRouteComponent(() => import("./placeholders"), name);
+const GuidePage = lazyRouteComponent(() => import("../features/guide"), "GuidePage");
 
 // An address outside the table keeps the chrome and leaves the content area empty.
 const EmptyContent = () => null;
@@ -44,8 +44,8 @@ const routeTree = rootRoute.addChildren([
   page("/protocols", lazyPage("ProtocolsPage")),
   page("/settings", lazyPage("SettingsPage")),
   page("/calibration", CalibrationWizard),
-  page("/help", lazyPage("HelpPage")),
-  page("/help/$topic", lazyPage("HelpPage")),
+  page("/help", GuidePage),
+  page("/help/$topic", GuidePage),
 ]);
 
 export function createAppRouter(history: RouterHistory) {
@@ -55,10 +55,4 @@ export function createAppRouter(history: RouterHistory) {
     caseSensitive: true,
     defaultNotFoundComponent: EmptyContent,
   });
-}
-
-declare module "@tanstack/react-router" {
-  interface Register {
-    router: ReturnType<typeof createAppRouter>;
-  }
 }
