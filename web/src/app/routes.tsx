@@ -7,6 +7,8 @@ import {
   type RouterHistory,
 } from "@tanstack/react-router";
 import { CalibrationWizard } from "../features/calibration";
+// In the entry already: the start-up seeding reads the built-in protocols from the same front door.
+import { ProtocolsPage } from "../features/protocols";
 import { ShellLayout } from "./ShellLayout";
 
 // Pages load on first visit, so the first screen never waits for code only later screens use
@@ -14,16 +16,15 @@ import { ShellLayout } from "./ShellLayout";
 // the bundler folds it back into the entry.
 type PageName =
   | "DashboardPage"
-  | "PatientListPage"
-  | "PatientPage"
   | "NewTestPage"
   | "SessionResultsPage"
   | "ComparePage"
-  | "ProtocolsPage"
   | "SettingsPage";
 
 const lazyPage = (name: PageName) => lazyRouteComponent(() => import("./placeholders"), name);
 const GuidePage = lazyRouteComponent(() => import("../features/guide"), "GuidePage");
+const PatientListPage = lazyRouteComponent(() => import("../features/patients"), "PatientListPage");
+const PatientPage = lazyRouteComponent(() => import("../features/patients"), "PatientPage");
 
 // An address outside the table keeps the chrome and leaves the content area empty.
 const EmptyContent = () => null;
@@ -36,12 +37,12 @@ function page<const TPath extends string>(path: TPath, component: RouteComponent
 
 const routeTree = rootRoute.addChildren([
   page("/", lazyPage("DashboardPage")),
-  page("/patients", lazyPage("PatientListPage")),
-  page("/patients/$id", lazyPage("PatientPage")),
+  page("/patients", PatientListPage),
+  page("/patients/$id", PatientPage),
   page("/run-test", lazyPage("NewTestPage")),
   page("/sessions/$id", lazyPage("SessionResultsPage")),
   page("/compare/$preId/$postId", lazyPage("ComparePage")),
-  page("/protocols", lazyPage("ProtocolsPage")),
+  page("/protocols", ProtocolsPage),
   page("/settings", lazyPage("SettingsPage")),
   page("/calibration", CalibrationWizard),
   page("/help", GuidePage),
