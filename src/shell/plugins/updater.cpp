@@ -22,6 +22,8 @@ using json = nlohmann::json;
 namespace {
 
 constexpr std::string_view kProgressEvent = "updater:progress";
+constexpr std::string_view kNotARelease =
+    "this copy of the program was not installed from a release package, so it cannot replace itself";
 
 json optional_text(const std::optional<std::string>& text) { return text ? json(*text) : json(nullptr); }
 
@@ -123,7 +125,7 @@ private:
             return;
         }
         if (!setup_->install_dir || !is_release_folder(*setup_->install_dir)) {
-            call.reject("this copy of the program was not installed from a release package, so it cannot replace itself");
+            call.reject(kNotARelease);
             return;
         }
         state_->installing = true;
@@ -132,7 +134,8 @@ private:
 
         Platform& platform = runtime.platform;
         auto thinner = std::make_shared<ProgressThinner>();
-        updater::ProgressFn on_progress = [&platform, thinner, rid, label = call.window_label](const updater::Progress& p) {
+        const std::string label = call.window_label;
+        updater::ProgressFn on_progress = [&platform, thinner, rid, label](const updater::Progress& p) {
             if (!thinner->should_post(p, ProgressThinner::Clock::now())) return;
             platform.dispatch([&platform, rid, label, p] {
                 if (Window* window = platform.find_window(label))
@@ -170,7 +173,8 @@ private:
 
 bool is_release_folder(const fs::path& folder) {
     std::error_code ec;
-    return fs::is_regular_file(folder / kReleaseMarker, ec) && fs::is_regular_file(folder / updater::kProgramFileName, ec);
+    return fs::is_regular_file(folder / kReleaseMarker, ec) &&
+           fs::is_regular_file(folder / updater::kProgramFileName, ec);
 }
 
 UpdaterSetup updater_setup(bool automation, const EnvLookup& env) {
@@ -179,7 +183,8 @@ UpdaterSetup updater_setup(bool automation, const EnvLookup& env) {
     if (!automation) return setup;
     // A test run never reaches the real release host: without a test endpoint there is no check.
     setup.config.endpoint = env("CORVANTA_UPDATE_ENDPOINT").value_or("");
-    if (std::optional<std::string> key = env("CORVANTA_UPDATE_PUBKEY"); key && !key->empty()) setup.config.public_key = *key;
+    if (std::optional<std::string> key = env("CORVANTA_UPDATE_PUBKEY"); key && !key->empty())
+        setup.config.public_key = *key;
     setup.transport.ca_file = env("CORVANTA_UPDATE_CA_FILE").value_or("");
     return setup;
 }

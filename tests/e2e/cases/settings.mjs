@@ -46,7 +46,8 @@ async function openSettings(session) {
   await waitFor("the reloaded page", () =>
     session.execute("return document.readyState === 'complete' && !!window.__CORVANTA_IPC__;").catch(() => false));
   await session.execute("location.hash = '#/settings'; return true;");
-  const shown = await waitFor("the settings page", () => session.execute("return !!document.querySelector('.settings-page');"), 5000).catch(() => false);
+  const shown = await waitFor("the settings page",
+    () => session.execute("return !!document.querySelector('.settings-page');"), 5000).catch(() => false);
   if (!shown) throw new Skip("needs the shell layout with the settings route");
 }
 
@@ -92,14 +93,16 @@ function signingKey() {
   const raw = Buffer.from(publicKey.export({ format: "jwk" }).x, "base64url");
   const keyId = randomBytes(8);
   const idText = Buffer.from(keyId).reverse().toString("hex").toUpperCase();
-  const publicFile = `untrusted comment: minisign public key ${idText}\n${base64(Buffer.concat([Buffer.from("Ed"), keyId, raw]))}\n`;
+  const keyLine = base64(Buffer.concat([Buffer.from("Ed"), keyId, raw]));
+  const publicFile = `untrusted comment: minisign public key ${idText}\n${keyLine}\n`;
   return {
     config: base64(publicFile),
     sign(bytes) {
       const signature = sign(null, createHash("blake2b512").update(bytes).digest(), privateKey);
       const trusted = "timestamp:1798700000\tfile:package.zip";
       const global = sign(null, Buffer.concat([signature, Buffer.from(trusted)]), privateKey);
-      return `untrusted comment: signature from minisign secret key\n${base64(Buffer.concat([Buffer.from("ED"), keyId, signature]))}\n` +
+      const line = base64(Buffer.concat([Buffer.from("ED"), keyId, signature]));
+      return `untrusted comment: signature from minisign secret key\n${line}\n` +
         `trusted comment: ${trusted}\n${base64(global)}\n`;
     },
   };
@@ -148,7 +151,11 @@ async function launchInstalled(world, { endpoint, caFile, key }) {
   copyFileSync(PROGRAM, join(install, "corvanta"));
   chmodSync(join(install, "corvanta"), 0o755);
   writeFileSync(join(install, RELEASE_MARKER), "");
-  Object.assign(world.env, { CORVANTA_UPDATE_ENDPOINT: endpoint, CORVANTA_UPDATE_CA_FILE: caFile ?? "", CORVANTA_UPDATE_PUBKEY: key.config });
+  Object.assign(world.env, {
+    CORVANTA_UPDATE_ENDPOINT: endpoint,
+    CORVANTA_UPDATE_CA_FILE: caFile ?? "",
+    CORVANTA_UPDATE_PUBKEY: key.config,
+  });
   const session = await world.launch(join(install, "corvanta"));
   await session.invoke("set_setting", { key: "calibration", valueJson: CALIBRATION });
   await openSettings(session);
@@ -220,7 +227,8 @@ export const cases = [
       await click(session, "Restore a backup…");
       await click(session, "Restore and restart");
       await waitFor("the refusal in the dialog", () =>
-        session.execute("const d = document.querySelector('[role=dialog]'); return !!d && d.innerText.includes('that file is not a Corvanta backup');"));
+        session.execute(`const d = document.querySelector("[role=dialog]");
+                         return !!d && d.innerText.includes("that file is not a Corvanta backup");`));
       assert.deepEqual(await patientNames(session), ["Ada Byron"]);
       assert.equal(windowPid(), pid, "no restart");
       assert.equal(readFileSync(notes, "utf8"), "not a database at all\n".repeat(200));

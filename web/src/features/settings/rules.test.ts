@@ -48,10 +48,15 @@ describe("the calibration shown", () => {
     expect(calibrationRows(calibration, readUnit(unit))).toEqual(rows);
   });
 
-  it.each([null, 530, "text", {}, { screenWidthMm: 530 }, { screenWidthMm: "530", viewingDistanceCm: 60 }, { screenWidthMm: 0, viewingDistanceCm: 60 }])(
-    "reads %j as no calibration",
-    (stored) => {
-      expect(readCalibration(stored)).toBeNull();
-    },
-  );
+  it.each([
+    null,
+    530,
+    "text",
+    {},
+    { screenWidthMm: 530 },
+    { screenWidthMm: "530", viewingDistanceCm: 60 },
+    { screenWidthMm: 0, viewingDistanceCm: 60 },
+  ])("reads %j as no calibration", (stored) => {
+    expect(readCalibration(stored)).toBeNull();
+  });
 });
