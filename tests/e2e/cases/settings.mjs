@@ -205,7 +205,7 @@ export const cases = [
       await session.invoke("set_setting", { key: "calibration", valueJson: CALIBRATION });
       await openSettings(session);
       await session.invoke("automation:dialog|queue", { answer: backup });
-      await click(session, "Restore a backup…");
+      await click(session, "Restore…");
       await waitForText(session, backup);
       const erased = await waitFor("the window", windowPid);
       await click(session, "Restore and restart");
@@ -224,7 +224,7 @@ export const cases = [
       writeFileSync(notes, "not a database at all\n".repeat(200));
       await session.invoke("automation:dialog|queue", { answer: notes });
       const pid = await waitFor("the window", windowPid);
-      await click(session, "Restore a backup…");
+      await click(session, "Restore…");
       await click(session, "Restore and restart");
       await waitFor("the refusal in the dialog", () =>
         session.execute(`const d = document.querySelector("[role=dialog]");

@@ -88,7 +88,7 @@ export function DataSection({ onRestoreChosen }: DataSectionProps) {
         </Button>
         <Button onClick={() => void showFile()}>Show data file</Button>
         <Button onClick={() => void changeLocation()}>Change location</Button>
-        <Button onClick={() => void chooseBackup()}>Restore a backup…</Button>
+        <Button onClick={() => void chooseBackup()}>Restore…</Button>
       </div>
       {message && (
         <p className={message.failed ? "error-line" : "settings-success"} role={message.failed ? "alert" : "status"}>

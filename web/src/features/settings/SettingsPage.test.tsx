@@ -193,7 +193,7 @@ describe("confirmations", () => {
       "plugin:dialog|open": () => "/home/clinic/notes.txt",
       restore_database: () => refuse("that file is not a Corvanta backup"),
     });
-    fireEvent.click(await screen.findByRole("button", { name: "Restore a backup…" }));
+    fireEvent.click(await screen.findByRole("button", { name: "Restore…" }));
     const dialog = await screen.findByRole("dialog");
     expect(dialog.textContent).toContain("/home/clinic/notes.txt");
     fireEvent.click(button("Restore and restart"));
