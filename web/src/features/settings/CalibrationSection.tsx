@@ -2,7 +2,8 @@ import { Link } from "@tanstack/react-router";
 import { settingKeys, useSetting } from "../../api";
 import { buttonClass, Card } from "../../ui";
 import { CARD_WIDTH } from "./layout";
-import { calibrationRows, readCalibration, readUnit } from "./rules";
+import { readUnit } from "../calibration";
+import { calibrationRows, readCalibration } from "./rules";
 
 export function CalibrationSection() {
   const stored = useSetting(settingKeys.calibration);

@@ -6,8 +6,8 @@ import {
   logoTooLargeText,
   MAX_LOGO_BYTES,
   readCalibration,
-  readUnit,
 } from "./rules";
+import { readUnit } from "../calibration";
 
 describe("the logo limit", () => {
   it("takes 307200 bytes and refuses one more, naming the limit", () => {

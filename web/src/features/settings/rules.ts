@@ -1,4 +1,5 @@
 import type { CalibrationValue, ClinicIdentity, ThemeName } from "../../api";
+import { readStoredCalibration } from "../calibration";
 import { formatLength, usableHalfFieldDeg, type LengthUnit } from "../geometry";
 
 /** The largest logo file the clinic identity takes; reports embed it whole. */
@@ -26,15 +27,12 @@ function member(value: unknown, key: string): unknown {
   return typeof value === "object" && value !== null ? (value as Record<string, unknown>)[key] : undefined;
 }
 
-function positiveNumber(value: unknown): number | null {
-  return typeof value === "number" && Number.isFinite(value) && value > 0 ? value : null;
-}
-
 /** A stored calibration, or null when there is none or it lacks a usable number. */
 export function readCalibration(value: unknown): CalibrationValue | null {
-  const screenWidthMm = positiveNumber(member(value, "screenWidthMm"));
-  const viewingDistanceCm = positiveNumber(member(value, "viewingDistanceCm"));
-  return screenWidthMm !== null && viewingDistanceCm !== null ? { screenWidthMm, viewingDistanceCm } : null;
+  const { screenWidthMm, viewingDistanceCm } = readStoredCalibration(value);
+  return screenWidthMm !== null && screenWidthMm > 0 && viewingDistanceCm !== null && viewingDistanceCm > 0
+    ? { screenWidthMm, viewingDistanceCm }
+    : null;
 }
 
 export function readClinic(value: unknown): ClinicIdentity {
@@ -45,12 +43,6 @@ export function readClinic(value: unknown): ClinicIdentity {
 
 export function readTheme(value: unknown): ThemeName {
   return value === "dark" ? "dark" : "light";
-}
-
-const lengthUnits: readonly LengthUnit[] = ["cm", "in", "m"];
-
-export function readUnit(value: unknown): LengthUnit {
-  return lengthUnits.find((u) => u === value) ?? "cm";
 }
 
 export interface CalibrationRows {
