@@ -29,13 +29,15 @@ json optional_text(const std::optional<std::string>& text) { return text ? json(
 
 // The page's update object.
 json update_json(std::int32_t rid, const updater::Update& update) {
+    json manifest = json::parse(update.raw_json, nullptr, false);
+    if (manifest.is_discarded()) manifest = nullptr;
     return {{"rid", rid},
             {"available", true},
             {"currentVersion", update.current_version},
             {"version", update.version},
             {"date", optional_text(update.pub_date)},
             {"body", optional_text(update.notes)},
-            {"rawJson", json::parse(update.raw_json, nullptr, false)}};
+            {"rawJson", std::move(manifest)}};
 }
 
 json progress_json(std::int32_t rid, const updater::Progress& progress) {
@@ -71,6 +73,10 @@ public:
         }
         updater_ = std::make_unique<updater::Updater>(setup_->config, setup_->transport);
     }
+
+    // A fresh copy may start from the install folder: no swap of it may still be under way.
+    void prepare_restart(Runtime&) override { updater_.reset(); }
+    void restart_failed(Runtime& runtime) override { initialize(runtime); }
 
     bool invoke(Runtime& runtime, Invocation& call) override {
         if (!updater_) initialize(runtime);

@@ -209,6 +209,28 @@ TEST_F(UpdaterPlugin, RefusedInstallsLeaveTheProgramAndItsRestartAlone) {
               "key rid");
 }
 
+TEST_F(UpdaterPlugin, ARestartStopsARunningInstallFirstAndAFailedOneCarriesOn) {
+    const std::string package = make_zip({{"corvanta", noise(16 << 20), 0755}, {kReleaseMarker, ""}});
+    offer(package, package);
+    const std::int32_t rid = checked_rid();
+    std::optional<IpcReply> answer;
+    Invocation install{"main", "updater", "download_and_install",
+                       ArgumentReader("download_and_install", json{{"rid", rid}}.dump()),
+                       [&](IpcReply r) { answer = r; }};
+    ASSERT_TRUE(plugin()->invoke(runtime_, install));
+    while (progress_events().empty()) {
+        if (platform_.run_dispatched() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    plugin()->prepare_restart(runtime_);
+    EXPECT_EQ(updater::testing::read_file(install_ / "corvanta"), "old program");
+    while (!answer) platform_.run_dispatched();
+    EXPECT_EQ(error_of(*answer), "the update was cancelled");
+
+    plugin()->restart_failed(runtime_);
+    EXPECT_EQ(value_of(call("check")).at("version"), "0.2.0");
+}
+
 TEST(UpdaterSetupFromEnvironment, TestServersOnlyInAutomationMode) {
     const std::map<std::string, std::string> env = {{"CORVANTA_UPDATE_ENDPOINT", "https://127.0.0.1:9/latest.json"},
                                                     {"CORVANTA_UPDATE_PUBKEY", "dGVzdA=="},
