@@ -26,7 +26,7 @@ export function CalibrationSection() {
             </tr>
             <tr>
               <th scope="row">Usable field</th>
-              <td>{rows.usableField} from the centre</td>
+              <td>{rows.usableField}</td>
             </tr>
           </tbody>
         </table>

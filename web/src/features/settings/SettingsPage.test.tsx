@@ -102,7 +102,7 @@ describe("calibration and theme", () => {
     const { router } = renderPage({ calibration: '{"screenWidthMm":530,"viewingDistanceCm":60}', unit: '"in"' });
     await screen.findByText("20.9 in");
     screen.getByText("23.6 in");
-    screen.getByText(/±23\.8°/);
+    screen.getByText("±23.8°");
     fireEvent.click(screen.getByRole("link", { name: "Re-run calibration" }));
     await waitFor(() => expect(router.state.location.pathname).toBe("/calibration"));
   });
