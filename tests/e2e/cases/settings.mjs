@@ -6,7 +6,7 @@ import { execFileSync } from "node:child_process";
 import { chmodSync, copyFileSync, existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";
 import { join } from "node:path";
-import { PROGRAM, ROOT, Skip, sleep, waitFor } from "../lib/harness.mjs";
+import { PROGRAM, ROOT, sleep, waitFor } from "../lib/harness.mjs";
 
 const PYTHON = existsSync("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
 const HTTPS_SERVER = join(ROOT, "tests", "unit", "updater", "https_server.py");
@@ -42,13 +42,14 @@ async function typeInto(session, css, text) {
 
 // Loaded afresh, so the page's cache holds what the case stored through the bridge.
 async function openSettings(session) {
-  await session.execute("location.reload(); return true;");
+  // The old document carries a mark, so its last moments are not taken for the new one; the
+  // call's answer may be lost to the reload it starts.
+  await session.execute("window.__beforeReload = true; location.reload(); return true;").catch(() => {});
   await waitFor("the reloaded page", () =>
-    session.execute("return document.readyState === 'complete' && !!window.__CORVANTA_IPC__;").catch(() => false));
+    session.execute("return !window.__beforeReload && document.readyState === 'complete' && !!window.__CORVANTA_IPC__;")
+      .catch(() => false));
   await session.execute("location.hash = '#/settings'; return true;");
-  const shown = await waitFor("the settings page",
-    () => session.execute("return !!document.querySelector('.settings-page');"), 5000).catch(() => false);
-  if (!shown) throw new Skip("needs the shell layout with the settings route");
+  await waitFor("the settings page", () => session.execute("return !!document.querySelector('.settings-page');"), 15000);
 }
 
 async function patientNames(session) {
