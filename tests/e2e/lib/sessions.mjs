@@ -81,7 +81,7 @@ export function createPatient(session, fields = {}) {
 }
 
 // Creates the session and completes it with the given trials and stored summary text.
-export async function storeSession(session, patientId, { testType, label = "pre", trials, summaryJson = "{}", readiness = null, status = "completed" }) {
+export async function storeSession(session, patientId, { testType, label = "pre", trials, summaryJson = "{}", readiness = null, readinessJson, status = "completed" }) {
   const created = await ok(
     session.invoke("create_session", {
       input: {
@@ -93,7 +93,7 @@ export async function storeSession(session, patientId, { testType, label = "pre"
         rng_seed: 1234,
         calibration_json: '{"screenWidthMm":530,"viewingDistanceCm":60}',
         environment_json: '{"dpr":1,"screenPx":[1920,1080],"platform":"Linux"}',
-        readiness_json: readiness === null ? null : JSON.stringify(readiness),
+        readiness_json: readinessJson !== undefined ? readinessJson : readiness === null ? null : JSON.stringify(readiness),
       },
     }),
     "create_session",
@@ -119,4 +119,19 @@ export function texts(session, selector) {
 
 export async function screenshot(session) {
   return Buffer.from(await session.command("GET", "/screenshot"), "base64");
+}
+
+// After settings were written behind the page's back, load the page afresh so its cache reads them.
+export async function reloadPage(session) {
+  await session.execute("window.location.hash = '#/'; window.location.reload(); return true;");
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  const deadline = Date.now() + 15000;
+  while (Date.now() < deadline) {
+    const ready = await session
+      .execute("return document.readyState === 'complete' && !!window.__CORVANTA_IPC__;")
+      .catch(() => false);
+    if (ready) return;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  throw new Error("the page did not load again");
 }

@@ -27,6 +27,7 @@ vi.mock("./lazyCharts", () => {
     SideRtChart: View,
     TrialRtChart: View,
     VisualFieldMap: View,
+    preloadCharts: () => Promise.resolve(),
   };
 });
 
@@ -65,6 +66,12 @@ function renderAt(path: string) {
       <RouterProvider router={router} />
     </QueryClientProvider>,
   );
+}
+
+/** The page has drawn every part and the exports can run. */
+async function drawn() {
+  await screen.findByText("Doe, Jane");
+  await waitFor(() => expect(screen.getByText("PDF report").closest("button")?.disabled).toBe(false));
 }
 
 const tileValues = () => [...document.querySelectorAll(".tile")].map((t) => t.textContent);
@@ -146,9 +153,10 @@ describe("what the page shows", () => {
     renderAt("/sessions/s1");
     await screen.findByText("Doe, Jane");
     await screen.findByText("Compare with pre");
+    await drawn();
     expect(screen.queryByText(/Change against pre/)).toBeNull();
     expect(screen.queryByText(/Before the test/)).toBeNull();
-    expect(screen.getAllByText("—").length).toBeGreaterThan(0);
+    expect(document.querySelector(".trial-table tbody td:nth-child(2)")?.textContent).toBe("—");
   });
 
   it("shows the change and the comparison button for a post session with a readable pre", async () => {
@@ -169,7 +177,7 @@ describe("exports", () => {
     let finish!: (path: string | null) => void;
     exportsMock.saveTextFile.mockImplementation(() => new Promise((resolve) => (finish = resolve)));
     renderAt("/sessions/s1");
-    await screen.findByText("Doe, Jane");
+    await drawn();
     fireEvent.click(screen.getByText("CSV"));
     fireEvent.click(screen.getByText("Saving…"));
     expect(screen.getByText("Saving…").closest("button")?.disabled).toBe(true);
@@ -185,7 +193,7 @@ describe("exports", () => {
     install(stored());
     exportsMock.saveTextFile.mockRejectedValueOnce(new Error("io error: No space left on device"));
     renderAt("/sessions/s1");
-    await screen.findByText("Doe, Jane");
+    await drawn();
     fireEvent.click(screen.getByText("Extended CSV"));
     const line = await screen.findByRole("alert");
     expect(line.textContent).toBe("The CSV file could not be saved: io error: No space left on device");
@@ -204,7 +212,7 @@ describe("exports", () => {
     exportsMock.buildReportDocument.mockReturnValue({ content: [] });
     exportsMock.savePdf.mockResolvedValue(null);
     renderAt("/sessions/s1");
-    await screen.findByText("▲ 12.5%");
+    await drawn();
     fireEvent.click(screen.getByText("PDF report"));
     await waitFor(() => expect(exportsMock.savePdf).toHaveBeenCalledTimes(1));
     const input = exportsMock.buildReportDocument.mock.calls[0][0];

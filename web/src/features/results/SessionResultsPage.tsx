@@ -27,6 +27,7 @@ import {
   summaryToWriteBack,
 } from "./resultsView";
 import { serializeSummary, summarizeSession, type SessionSummary } from "./summary";
+import { Staged, useStages } from "./staging";
 import { TrialTable } from "./TrialTable";
 import "./results.css";
 
@@ -55,6 +56,10 @@ function SessionResults({ id }: { id: string }) {
   return <ResultsView session={session} summary={summary} />;
 }
 
+// The per-trial chart goes first: it is the lightest, and drawing it readies the chart code that
+// the others share.
+const STAGES = 6;
+
 function ResultsView({ session, summary }: { session: SessionWithTrials; summary: SessionSummary }) {
   const patient = usePatient(session.patient_id).data;
   const clinicSetting = useSetting(settingKeys.clinic).data;
@@ -79,6 +84,7 @@ function ResultsView({ session, summary }: { session: SessionWithTrials; summary
   const preSummary = useMemo(() => preSummaryFor(session, comparison), [session, comparison]);
   const improvement = improvementFor(preSummary, summary);
   const panels = chartPanelsFor(session.test_type);
+  const shown = useStages(STAGES);
 
   const chartRefs: Record<ChartPanel, RefObject<HTMLDivElement | null>> = {
     eccentricity: useRef<HTMLDivElement>(null),
@@ -112,7 +118,8 @@ function ResultsView({ session, summary }: { session: SessionWithTrials; summary
     }
   });
 
-  const exportsDisabled = exports.running !== null || !patient;
+  // The report copies the charts as drawn, so it waits until all of them are.
+  const exportsDisabled = exports.running !== null || !patient || shown < STAGES;
   const exportButton = (kind: ExportKind, label: string, busy: string) => (
     <Button variant={kind === "pdf" ? "primary" : "secondary"} disabled={exportsDisabled} onClick={() => exports.start(kind)}>
       {exports.running === kind ? busy : label}
@@ -192,7 +199,9 @@ function ResultsView({ session, summary }: { session: SessionWithTrials; summary
       {panels.includes("eccentricity") && (
         <Card title={CHART_TITLES.eccentricity}>
           <div ref={chartRefs.eccentricity} className="chart-panel">
-            <EccentricityRtChart summary={summary} />
+            <Staged stage={2} shown={shown} height={280}>
+              <EccentricityRtChart summary={summary} />
+            </Staged>
           </div>
         </Card>
       )}
@@ -202,28 +211,38 @@ function ResultsView({ session, summary }: { session: SessionWithTrials; summary
           <div ref={chartRefs.sides} className="side-grid">
             <div>
               <p className="chart-caption muted">Mean reaction time</p>
-              <SideRtChart trials={session.trials} />
+              <Staged stage={3} shown={shown} height={260}>
+                <SideRtChart trials={session.trials} />
+              </Staged>
             </div>
             <div>
               <p className="chart-caption muted">Share of stimuli detected</p>
-              <SideDetectionChart trials={session.trials} />
+              <Staged stage={4} shown={shown} height={240}>
+                <SideDetectionChart trials={session.trials} />
+              </Staged>
             </div>
           </div>
         </Card>
       )}
 
       <Card title="Spread of reaction times" description="How many responses fell in each 50 ms band.">
-        <RtHistogram trials={session.trials} />
+        <Staged stage={5} shown={shown} height={220}>
+          <RtHistogram trials={session.trials} />
+        </Staged>
       </Card>
 
       <Card title={CHART_TITLES.perTrial}>
         <div ref={chartRefs.perTrial} className="chart-panel">
-          <TrialRtChart trials={session.trials} meanRtMs={summary.meanRtMs} />
+          <Staged stage={1} shown={shown} height={260}>
+            <TrialRtChart trials={session.trials} meanRtMs={summary.meanRtMs} />
+          </Staged>
         </div>
       </Card>
 
       <Card title="Trials">
-        <TrialTable trials={session.trials} />
+        <Staged stage={6} shown={shown} height={200}>
+          <TrialTable trials={session.trials} />
+        </Staged>
       </Card>
     </div>
   );

@@ -1,4 +1,4 @@
-import { type ComponentType, lazy, Suspense } from "react";
+import { type ComponentType, lazy, memo, Suspense } from "react";
 import type * as Charts from "./charts";
 import type { EccentricityRtChartProps, RtHistogramProps, RtTrendChartProps, SideChartProps, TrialRtChartProps, VisualFieldMapProps } from "./charts";
 
@@ -7,13 +7,31 @@ import type { EccentricityRtChartProps, RtHistogramProps, RtTrendChartProps, Sid
 
 type ChartsModule = typeof Charts;
 
+let loaded: ChartsModule | null = null;
+const load = () =>
+  import("./charts").then((m) => {
+    loaded = m;
+    return m;
+  });
+
+/** Starts loading the chart code; resolves when it is there. */
+export function preloadCharts(): Promise<unknown> {
+  return load();
+}
+
 function lazyView<P extends { height?: number; size?: number }>(
   name: string,
   pick: (m: ChartsModule) => ComponentType<P>,
   defaultHeight: number,
 ) {
-  const Loaded = lazy(async () => ({ default: pick(await import("./charts")) }));
+  const Loaded = lazy(async () => ({ default: pick(await load()) }));
   function LazyView(props: P) {
+    // Once the code is here, draw at once: a lazy view suspends on its first render even then,
+    // and every view suspended together would then be drawn together, in one long task.
+    if (loaded) {
+      const View = pick(loaded);
+      return <View {...props} />;
+    }
     const height = props.height ?? props.size ?? defaultHeight;
     return (
       <Suspense fallback={<div className="chart-box" style={{ height }} />}>
@@ -22,7 +40,8 @@ function lazyView<P extends { height?: number; size?: number }>(
     );
   }
   LazyView.displayName = name;
-  return LazyView;
+  // Drawing a chart is costly; a page that re-renders for other reasons must not redraw them.
+  return memo(LazyView);
 }
 
 export const RtTrendChart = lazyView<RtTrendChartProps>("RtTrendChart", (m) => m.RtTrendChart, 240);

@@ -13,7 +13,7 @@ export function ChartMessage({ children }: { children: string }) {
 export function ChartBox({ height, children }: { height: number; children: ReactElement }) {
   return (
     <div className="chart-box" style={{ height }}>
-      <ResponsiveContainer width="100%" height={height} initialDimension={{ width: 600, height }}>
+      <ResponsiveContainer width="100%" height={height}>
         {children}
       </ResponsiveContainer>
     </div>

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { session, summaryJson, trial } from "../../../testing/fixtures";
 import { summarizeSession } from "../summary";
-import { eccentricityRows, histogramBins, sideRows, trendPoints, trialPoints } from "./chartData";
+import { eccentricityRows, histogramBins, nearestPoint, niceCeiling, sideRows, trendPoints, trialPoints } from "./chartData";
 
 describe("histogram bins", () => {
   it("counts hit RTs in 50 ms bins from the fastest bin to the slowest", () => {
@@ -111,5 +111,30 @@ describe("trial points", () => {
       { trial: 1, rt: 313 },
       { trial: 2, rt: 80 },
     ]);
+  });
+});
+
+describe("per-trial chart helpers", () => {
+  it.each([
+    [637, 800],
+    [600, 600],
+    [410, 600],
+    [95, 100],
+    [1234, 1600],
+    [0, 1],
+  ])("rounds a top of %d up to %d", (value, top) => {
+    expect(niceCeiling(value)).toBe(top);
+  });
+
+  it("finds the point drawn nearest the pointer", () => {
+    const points = [
+      { trial: 1, rt: 300 },
+      { trial: 2, rt: 500 },
+      { trial: 3, rt: 310 },
+    ];
+    const place = (p: { trial: number; rt: number }): [number, number] => [p.trial * 10, 600 - p.rt];
+    expect(nearestPoint(points, place, 21, 110)).toBe(points[1]);
+    expect(nearestPoint(points, place, 29, 290)).toBe(points[2]);
+    expect(nearestPoint([], place, 0, 0)).toBeNull();
   });
 });

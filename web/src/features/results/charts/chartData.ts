@@ -158,3 +158,27 @@ export function sideRows(trials: readonly Trial[]): SideRows {
     detection: groups.map(([ecc, row]) => ({ label: `${ecc}°`, left: detected(row.left), right: detected(row.right) })),
   };
 }
+
+/** A round top for an axis from 0 that splits into `steps` round steps, at or above `value`. */
+export function niceCeiling(value: number, steps = 4): number {
+  if (!(value > 0)) return 1;
+  const raw = value / steps;
+  const power = 10 ** Math.floor(Math.log10(raw));
+  const step = [1, 1.5, 2, 2.5, 3, 4, 5, 10].map((m) => m * power).find((s) => s >= raw * (1 - 1e-12)) ?? 10 * power;
+  return step * steps;
+}
+
+/** The point drawn closest to (x, y), or null for no points. */
+export function nearestPoint<P>(points: readonly P[], place: (p: P) => [number, number], x: number, y: number): P | null {
+  let best: P | null = null;
+  let bestDistance = Infinity;
+  for (const p of points) {
+    const [px, py] = place(p);
+    const distance = (px - x) ** 2 + (py - y) ** 2;
+    if (distance < bestDistance) {
+      bestDistance = distance;
+      best = p;
+    }
+  }
+  return best;
+}
