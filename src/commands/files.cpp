@@ -8,35 +8,17 @@
 #include <system_error>
 
 #include "db/error.h"
+#include "db/paths.h"
+#include "posix/fd.h"
 
 namespace corvanta::commands {
 
 namespace fs = std::filesystem;
+using posix::Fd;
 
 namespace {
 
 [[noreturn]] void fail_io(int errnum) { throw db::AppError::io(std::generic_category().message(errnum)); }
-
-// An open file descriptor, closed on scope exit.
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    // Closes now so that a failing close is reported.
-    void close_checked() {
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0) fail_io(errno);
-    }
-
-private:
-    int fd_;
-};
 
 Fd open_or_fail(const fs::path& path, int flags) {
     const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
@@ -57,7 +39,7 @@ void write_all(int fd, const char* data, std::size_t size) {
 }
 
 void sync_or_fail(int fd) {
-    if (::fsync(fd) != 0) fail_io(errno);
+    if (durability_calls().sync(fd) != 0) fail_io(errno);
 }
 
 // Makes a rename durable; a folder that cannot be opened or synced is not an error of the
@@ -67,16 +49,19 @@ void sync_parent_folder(const fs::path& path) noexcept {
     if (folder.empty()) folder = ".";
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
-    ::fsync(fd);
+    durability_calls().sync(fd);
     ::close(fd);
 }
 
 }  // namespace
 
-bool is_whole_path(std::string_view text) { return text.find('\0') == std::string_view::npos; }
+DurabilityCalls& durability_calls() {
+    static DurabilityCalls calls{::fsync, ::rename};
+    return calls;
+}
 
 fs::path path_from_text(std::string_view text) {
-    if (!is_whole_path(text)) throw db::AppError::io("file name contained an unexpected NUL byte");
+    if (!db::is_whole_path(text)) throw db::AppError::io("file name contained an unexpected NUL byte");
     return fs::path(text);
 }
 
@@ -107,7 +92,7 @@ void replace_file(const fs::path& temp, const fs::path& target, std::string_view
     Fd file = open_or_fail(temp, O_WRONLY | O_CREAT | O_TRUNC);
     write_all(file.get(), bytes.data(), bytes.size());
     sync_or_fail(file.get());
-    file.close_checked();
+    if (!file.close()) fail_io(errno);
     rename_over(temp, target);
 }
 
@@ -117,8 +102,12 @@ void sync_file(const fs::path& path) {
 }
 
 void rename_over(const fs::path& from, const fs::path& to) {
-    if (::rename(from.c_str(), to.c_str()) != 0) fail_io(errno);
+    if (durability_calls().rename(from.c_str(), to.c_str()) != 0) fail_io(errno);
     sync_parent_folder(to);
+}
+
+void remove_if_present(const fs::path& path) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) fail_io(errno);
 }
 
 void copy_file_synced(const fs::path& from, const fs::path& to) {
@@ -135,14 +124,8 @@ void copy_file_synced(const fs::path& from, const fs::path& to) {
         write_all(target.get(), buffer, static_cast<std::size_t>(got));
     }
     sync_or_fail(target.get());
-    target.close_checked();
+    if (!target.close()) fail_io(errno);
     sync_parent_folder(to);
-}
-
-void remove_db_files(const fs::path& data_file) noexcept {
-    ::unlink(data_file.c_str());
-    ::unlink((data_file.native() + "-wal").c_str());
-    ::unlink((data_file.native() + "-shm").c_str());
 }
 
 std::string utc_file_time() {

@@ -88,13 +88,13 @@ export class CaseWorld {
   }
 
   // The program under WebKitWebDriver, in automation mode; resolves once its page has the bridge.
-  async launch() {
+  async launch(binary = PROGRAM) {
     const port = await freePort();
     const driver = this.spawn("WebKitWebDriver", [`--port=${port}`]);
     const base = `http://127.0.0.1:${port}`;
     await waitFor("WebKitWebDriver", () => fetch(`${base}/status`).then((r) => r.ok, () => false), 10000);
     const session = await newSession(base, {
-      "webkitgtk:browserOptions": { binary: PROGRAM, args: ["--automation"] },
+      "webkitgtk:browserOptions": { binary, args: ["--automation"] },
     });
     this.sessions.push(session);
     await session.setTimeouts({ script: 15000 });
@@ -108,7 +108,20 @@ export class CaseWorld {
     await sleep(200);
     for (const child of this.processes) if (child.exitCode === null && child.signalCode === null) killTree(child.pid);
     for (const pid of this.adopted) killTree(pid);
-    rmSync(this.root, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+    // WebKit's helper processes may still be writing their caches here for a moment after the
+    // program has gone; a folder left behind in the temporary area must not end the whole run.
+    for (let attempt = 0; ; attempt++) {
+      try {
+        rmSync(this.root, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+        return;
+      } catch (error) {
+        if (attempt === 2) {
+          console.log(`      note: could not remove ${this.root}: ${error.code ?? error}`);
+          return;
+        }
+        await sleep(1000);
+      }
+    }
   }
 }
 
