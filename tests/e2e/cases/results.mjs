@@ -39,6 +39,12 @@ async function openResults(session, id) {
     15000,
   );
   if (state === "placeholder") throw new Skip("the results page is not in the route table yet");
+  // The page draws its parts one after another; the exports open once all are there.
+  if (state === "page") {
+    await waitFor("every part of the page", () =>
+      session.execute(`return [...document.querySelectorAll('.results-page .page-header__actions button')].every((b) => !b.disabled);`),
+    );
+  }
   return state;
 }
 

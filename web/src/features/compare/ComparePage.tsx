@@ -80,54 +80,56 @@ function Comparison({ pre, post, preSummary, postSummary }: ComparisonProps) {
         }
       />
 
-      {improvement !== null && <ImprovementCard improvement={improvement} />}
+      <div className="stack">
+        {improvement !== null && <ImprovementCard improvement={improvement} />}
 
-      <Card title="Statistics">
-        <table className="compare-table">
-          <thead>
-            <tr>
-              <th />
-              <th className="num">Pre ({preDate})</th>
-              <th className="num">Post ({postDate})</th>
-              <th className="num">Change</th>
-            </tr>
-          </thead>
-          <tbody>
-            <ComparisonRow label="Mean RT" a={preSummary.meanRtMs} b={postSummary.meanRtMs} lowerIsBetter />
-            <ComparisonRow label="Median RT" a={preSummary.medianRtMs} b={postSummary.medianRtMs} lowerIsBetter />
-            <ComparisonRow label="SD" a={preSummary.sdRtMs} b={postSummary.sdRtMs} lowerIsBetter />
-            <tr>
-              <th scope="row">Hits</th>
-              <td className="num">
-                {preSummary.nHits}/{preSummary.nMeasured}
-              </td>
-              <td className="num">
-                {postSummary.nHits}/{postSummary.nMeasured}
-              </td>
-              <td />
-            </tr>
-            <tr>
-              <th scope="row">Misses</th>
-              <td className="num">{preSummary.nMisses}</td>
-              <td className="num">{postSummary.nMisses}</td>
-              <td />
-            </tr>
-          </tbody>
-        </table>
-      </Card>
+        <Card title="Statistics">
+          <table className="compare-table">
+            <thead>
+              <tr>
+                <th />
+                <th className="num">Pre ({preDate})</th>
+                <th className="num">Post ({postDate})</th>
+                <th className="num">Change</th>
+              </tr>
+            </thead>
+            <tbody>
+              <ComparisonRow label="Mean RT" a={preSummary.meanRtMs} b={postSummary.meanRtMs} lowerIsBetter />
+              <ComparisonRow label="Median RT" a={preSummary.medianRtMs} b={postSummary.medianRtMs} lowerIsBetter />
+              <ComparisonRow label="SD" a={preSummary.sdRtMs} b={postSummary.sdRtMs} lowerIsBetter />
+              <tr>
+                <th scope="row">Hits</th>
+                <td className="num">
+                  {preSummary.nHits}/{preSummary.nMeasured}
+                </td>
+                <td className="num">
+                  {postSummary.nHits}/{postSummary.nMeasured}
+                </td>
+                <td />
+              </tr>
+              <tr>
+                <th scope="row">Misses</th>
+                <td className="num">{preSummary.nMisses}</td>
+                <td className="num">{postSummary.nMisses}</td>
+                <td />
+              </tr>
+            </tbody>
+          </table>
+        </Card>
 
-      {(post.test_type === "peripheral_rt" || post.test_type === "choice_rt") && (
-        <Card title="Reaction time by eccentricity">
-          <EccentricityRtChart summary={postSummary} compare={{ label: "Pre", summary: preSummary }} height={320} />
-        </Card>
-      )}
-      {post.test_type === "visual_field" && (
-        <Card>
-          <p className="muted compare-note">
-            Visual field sessions are compared on each session's own map: open the two results below.
-          </p>
-        </Card>
-      )}
+        {(post.test_type === "peripheral_rt" || post.test_type === "choice_rt") && (
+          <Card title="Reaction time by eccentricity">
+            <EccentricityRtChart summary={postSummary} compare={{ label: "Pre", summary: preSummary }} height={320} />
+          </Card>
+        )}
+        {post.test_type === "visual_field" && (
+          <Card>
+            <p className="muted compare-note">
+              Visual field sessions are compared on each session's own map: open the two results below.
+            </p>
+          </Card>
+        )}
+      </div>
 
       <div className="btn-row compare-actions">
         <Link to="/sessions/$id" params={{ id: pre.id }} className={buttonClass("secondary")}>

@@ -176,74 +176,76 @@ function ResultsView({ session, summary }: { session: SessionWithTrials; summary
         </TileGrid>
       </div>
 
-      <Card title="Points to review" description="Read these before drawing conclusions from the numbers.">
-        {readiness && <p className="muted results-readiness">{readinessLine(readiness)}</p>}
-        <InsightList insights={insights} />
-      </Card>
-
-      {panels.includes("fieldMaps") && (
-        <Card title={CHART_TITLES.fieldMaps}>
-          <div ref={chartRefs.fieldMaps} className="field-maps">
-            <figure className="field-maps__item">
-              <figcaption className="muted">Seen at each location</figcaption>
-              <VisualFieldMap trials={session.trials} mode="detection" />
-            </figure>
-            <figure className="field-maps__item">
-              <figcaption className="muted">Mean reaction time at each location</figcaption>
-              <VisualFieldMap trials={session.trials} mode="rt" />
-            </figure>
-          </div>
+      <div className="stack">
+        <Card title="Points to review" description="Read these before drawing conclusions from the numbers.">
+          {readiness && <p className="muted results-readiness">{readinessLine(readiness)}</p>}
+          <InsightList insights={insights} />
         </Card>
-      )}
 
-      {panels.includes("eccentricity") && (
-        <Card title={CHART_TITLES.eccentricity}>
-          <div ref={chartRefs.eccentricity} className="chart-panel">
-            <Staged stage={2} shown={shown} height={280}>
-              <EccentricityRtChart summary={summary} />
+        {panels.includes("fieldMaps") && (
+          <Card title={CHART_TITLES.fieldMaps}>
+            <div ref={chartRefs.fieldMaps} className="field-maps">
+              <figure className="field-maps__item">
+                <figcaption className="muted">Seen at each location</figcaption>
+                <VisualFieldMap trials={session.trials} mode="detection" />
+              </figure>
+              <figure className="field-maps__item">
+                <figcaption className="muted">Mean reaction time at each location</figcaption>
+                <VisualFieldMap trials={session.trials} mode="rt" />
+              </figure>
+            </div>
+          </Card>
+        )}
+
+        {panels.includes("eccentricity") && (
+          <Card title={CHART_TITLES.eccentricity}>
+            <div ref={chartRefs.eccentricity} className="chart-panel">
+              <Staged stage={2} shown={shown} height={280}>
+                <EccentricityRtChart summary={summary} />
+              </Staged>
+            </div>
+          </Card>
+        )}
+
+        {panels.includes("sides") && (
+          <Card title={CHART_TITLES.sides} description="Stimuli on the left and on the right of the fixation mark, by eccentricity.">
+            <div ref={chartRefs.sides} className="side-grid">
+              <div>
+                <p className="chart-caption muted">Mean reaction time</p>
+                <Staged stage={3} shown={shown} height={260}>
+                  <SideRtChart trials={session.trials} />
+                </Staged>
+              </div>
+              <div>
+                <p className="chart-caption muted">Share of stimuli detected</p>
+                <Staged stage={4} shown={shown} height={240}>
+                  <SideDetectionChart trials={session.trials} />
+                </Staged>
+              </div>
+            </div>
+          </Card>
+        )}
+
+        <Card title="Spread of reaction times" description="How many responses fell in each 50 ms band.">
+          <Staged stage={5} shown={shown} height={220}>
+            <RtHistogram trials={session.trials} />
+          </Staged>
+        </Card>
+
+        <Card title={CHART_TITLES.perTrial}>
+          <div ref={chartRefs.perTrial} className="chart-panel">
+            <Staged stage={1} shown={shown} height={260}>
+              <TrialRtChart trials={session.trials} meanRtMs={summary.meanRtMs} />
             </Staged>
           </div>
         </Card>
-      )}
 
-      {panels.includes("sides") && (
-        <Card title={CHART_TITLES.sides} description="Stimuli on the left and on the right of the fixation mark, by eccentricity.">
-          <div ref={chartRefs.sides} className="side-grid">
-            <div>
-              <p className="chart-caption muted">Mean reaction time</p>
-              <Staged stage={3} shown={shown} height={260}>
-                <SideRtChart trials={session.trials} />
-              </Staged>
-            </div>
-            <div>
-              <p className="chart-caption muted">Share of stimuli detected</p>
-              <Staged stage={4} shown={shown} height={240}>
-                <SideDetectionChart trials={session.trials} />
-              </Staged>
-            </div>
-          </div>
-        </Card>
-      )}
-
-      <Card title="Spread of reaction times" description="How many responses fell in each 50 ms band.">
-        <Staged stage={5} shown={shown} height={220}>
-          <RtHistogram trials={session.trials} />
-        </Staged>
-      </Card>
-
-      <Card title={CHART_TITLES.perTrial}>
-        <div ref={chartRefs.perTrial} className="chart-panel">
-          <Staged stage={1} shown={shown} height={260}>
-            <TrialRtChart trials={session.trials} meanRtMs={summary.meanRtMs} />
+        <Card title="Trials">
+          <Staged stage={6} shown={shown} height={200}>
+            <TrialTable trials={session.trials} />
           </Staged>
-        </div>
-      </Card>
-
-      <Card title="Trials">
-        <Staged stage={6} shown={shown} height={200}>
-          <TrialTable trials={session.trials} />
-        </Staged>
-      </Card>
+        </Card>
+      </div>
     </div>
   );
 }
