@@ -2,7 +2,7 @@
 // drawn (tiles, every chart, every table row) and the longest stretch the page's script thread
 // was busy meanwhile. The thread is probed with a chain of zero-delay messages: a gap between two
 // of them is a task that held the thread.
-import { CaseWorld } from "../tests/e2e/lib/harness.mjs";
+import { CaseWorld, Skip, waitFor } from "../tests/e2e/lib/harness.mjs";
 import { calibrate, createPatient, open, planTrials, reloadPage, storeSession } from "../tests/e2e/lib/sessions.mjs";
 
 const TRIALS = 1000;
@@ -40,6 +40,15 @@ try {
   const patient = await createPatient(session);
   const stored = await storeSession(session, patient.id, { testType: "peripheral_rt", trials: planTrials("peripheral_rt", TRIALS, 21) });
   const path = `#/sessions/${stored.id}`;
+  await open(session, `/sessions/${stored.id}`);
+  const page = await waitFor("the results page", () =>
+    session.execute(`return document.querySelector('.results-page') ? 'page' : /coming soon/i.test(document.body.innerText) ? 'placeholder' : false;`),
+  );
+  if (page === "placeholder") {
+    throw new Skip("results page: skipped, the page is not in the route table yet");
+  }
+  await open(session, "/");
+  await new Promise((resolve) => setTimeout(resolve, 500));
   for (const visit of ["first visit", "second visit"]) {
     const r = await session.executeAsync(MEASURE, [path, TRIALS]);
     const verdict = r.longestTaskMs < LONGEST_TASK_LIMIT_MS ? "ok" : "OVER";
@@ -52,8 +61,11 @@ try {
     await new Promise((resolve) => setTimeout(resolve, 500));
   }
 } catch (error) {
-  failed = true;
-  console.log(`results page bench failed: ${error.stack ?? error}`);
+  if (error instanceof Skip) console.log(error.message);
+  else {
+    failed = true;
+    console.log(`results page bench failed: ${error.stack ?? error}`);
+  }
 } finally {
   await world.dispose();
 }

@@ -17,7 +17,7 @@ export function RtTrendChart({ sessions, height = 240 }: RtTrendChartProps) {
     <ChartBox height={height}>
       <LineChart data={points} margin={CHART_MARGIN}>
         <CartesianGrid strokeDasharray="3 3" vertical={false} stroke={colors.border} />
-        <XAxis dataKey="date" tick={axisTick(colors)} stroke={colors.borderStrong} />
+        <XAxis dataKey="date" tick={axisTick(colors)} stroke={colors.borderStrong} padding={{ left: 16, right: 16 }} />
         <YAxis width={70} tick={axisTick(colors)} stroke={colors.borderStrong} unit=" ms" />
         <Tooltip
           {...tooltipStyles(colors)}
