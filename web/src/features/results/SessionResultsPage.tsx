@@ -73,6 +73,7 @@ function ResultsView({ session, summary }: { session: SessionWithTrials; summary
   const patientSessions = usePatientSessions(session.patient_id).data;
 
   const readiness = useMemo(() => readinessFromJson(session.readiness_json), [session.readiness_json]);
+  const readinessText = readiness && readinessLine(readiness);
   const insights = useMemo(
     () => [
       ...sessionInsights(summary, session.trials, readiness),
@@ -178,7 +179,7 @@ function ResultsView({ session, summary }: { session: SessionWithTrials; summary
 
       <div className="stack">
         <Card title="Points to review" description="Read these before drawing conclusions from the numbers.">
-          {readiness && <p className="muted results-readiness">{readinessLine(readiness)}</p>}
+          {readinessText !== null && <p className="muted results-readiness">{readinessText}</p>}
           <InsightList insights={insights} />
         </Card>
 
@@ -250,7 +251,7 @@ function ResultsView({ session, summary }: { session: SessionWithTrials; summary
   );
 }
 
-export function ChangeTile({ improvement }: { improvement: number }) {
+function ChangeTile({ improvement }: { improvement: number }) {
   const change = changeDisplay(improvement);
   return <Tile value={change.text} label="Change against pre" tone={change.gain ? "good" : "bad"} />;
 }

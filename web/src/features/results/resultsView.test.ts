@@ -82,6 +82,8 @@ describe("readiness line", () => {
     [{ sleptHours: 5.5, fatigue: 3, notes: "night shift" }, "Before the test: tired, 5.5 h of sleep (night shift)."],
     [{ sleptHours: null, fatigue: 1, notes: "" }, "Before the test: well rested."],
     [{ sleptHours: 7, fatigue: 9, notes: "" }, "Before the test: 7 h of sleep."],
+    [{ sleptHours: null, fatigue: 0, notes: "headache" }, "Before the test: headache."],
+    [{ sleptHours: null, fatigue: 0, notes: "" }, null],
   ])("%j", (readiness, line) => {
     expect(readinessLine(readiness)).toBe(line);
   });

@@ -55,15 +55,15 @@ export function preComparisonFor(
   return { date: startedAtDate(comparison.started_at), summary: preSummary as unknown as SessionSummary, improvementPct: improvement };
 }
 
-/** "Before the test: tired, 5.5 h of sleep (long night shift)." */
-export function readinessLine(readiness: Readiness): string {
+/** "Before the test: tired, 5.5 h of sleep (long night shift)."; null when the record says nothing. */
+export function readinessLine(readiness: Readiness): string | null {
   const parts: string[] = [];
   const label = fatigueLabel(readiness.fatigue);
   if (label !== null) parts.push(label);
   if (readiness.sleptHours !== null) parts.push(`${readiness.sleptHours} h of sleep`);
-  let line = `Before the test: ${parts.join(", ")}`;
-  if (readiness.notes !== "") line += ` (${readiness.notes})`;
-  return `${line}.`;
+  let text = parts.join(", ");
+  if (readiness.notes !== "") text = text === "" ? readiness.notes : `${text} (${readiness.notes})`;
+  return text === "" ? null : `Before the test: ${text}.`;
 }
 
 /** The clinic setting as the report needs it; a value of another shape reads as none. */
