@@ -43,7 +43,7 @@ const routeTree = rootRoute.addChildren([
   page("/sessions/$id", lazyPage("SessionResultsPage")),
   page("/compare/$preId/$postId", lazyPage("ComparePage")),
   page("/protocols", ProtocolsPage),
-  page("/settings", lazyPage("SettingsPage")),
+  page("/settings", lazyRouteComponent(() => import("../features/settings"), "SettingsPage")),
   page("/calibration", CalibrationWizard),
   page("/help", GuidePage),
   page("/help/$topic", GuidePage),
