@@ -1,19 +1,16 @@
 // Patient and protocol screens, driven through the page's own controls.
 import assert from "node:assert/strict";
-import { Skip, sleep, waitFor } from "../lib/harness.mjs";
+import { Skip, waitFor } from "../lib/harness.mjs";
+import { calibrate, createPatient, planTrials, reloadPage, storeSession } from "../lib/sessions.mjs";
 
-const CALIBRATION = JSON.stringify({ screenWidthMm: 530, viewingDistanceCm: 60 });
 const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
 
 // A calibrated program showing `hash`; without a calibration every page leads to the wizard.
-async function openAt(world, hash) {
+async function openAt(world, hash, before = async () => {}) {
   const session = await world.launch();
-  const stored = await session.invoke("set_setting", { key: "calibration", valueJson: CALIBRATION });
-  assert.equal(stored.ok, true, stored.error);
-  await session.execute("location.reload();");
-  await sleep(300);
-  await waitFor("the reloaded page", () =>
-    session.execute("return document.readyState === 'complete' && !!window.__CORVANTA_IPC__;").catch(() => false), 15000);
+  await calibrate(session);
+  await before(session);
+  await reloadPage(session);
   await go(session, hash);
   return session;
 }
@@ -211,8 +208,8 @@ export const cases = [
         id: null,
         input: { name: "Hand-edited", test_type: "central_rt", params_json: '{"schemaVersion":2,"testType":"central_rt"}' },
       });
-      await session.execute("location.reload();");
-      await sleep(300);
+      await reloadPage(session);
+      await go(session, "/protocols");
       await waitFor("the list", async () => (await texts(session, ".protocols-table__name")).includes("Hand-edited"));
       const row = await session.execute(
         `const row = [...document.querySelectorAll("tbody tr")].find((r) => r.textContent.includes("Hand-edited"));
@@ -235,6 +232,41 @@ export const cases = [
       await waitFor("the start kept disabled", () =>
         session.execute(`return [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "Begin Test")?.disabled === true;`));
       assert.match(await session.execute("return document.body.textContent;"), /Invalid (input|literal)|expected/i);
+    },
+  },
+  {
+    name: "records: the patient page draws a trend per test type with two completed sessions and lists every session",
+    async run(world) {
+      let patient, newest;
+      const session = await openAt(world, "/patients", async (s) => {
+        patient = await createPatient(s, { notes: "Wears glasses.\nTested without them." });
+        const summary = (meanRtMs) => JSON.stringify({ meanRtMs });
+        await storeSession(s, patient.id, { testType: "peripheral_rt", trials: planTrials("peripheral_rt", 12), summaryJson: summary(402.4) });
+        await storeSession(s, patient.id, { testType: "central_rt", trials: planTrials("central_rt", 12), summaryJson: summary(301) });
+        newest = await storeSession(s, patient.id, { testType: "peripheral_rt", label: "post", trials: planTrials("peripheral_rt", 12, 3), summaryJson: summary(351.6) });
+        // Left by an interrupted test.
+        await stored(s, "create_session", {
+          input: {
+            patient_id: patient.id, protocol_id: null, protocol_snapshot_json: "{}", test_type: "central_rt", session_label: "pre",
+            rng_seed: 1, calibration_json: '{"screenWidthMm":530,"viewingDistanceCm":60}', environment_json: null, readiness_json: null,
+          },
+        });
+      });
+      await click(session, ".patients-table__name", "Doe, Jane");
+      await waitForTexts(session, ".page-header__subtitle", ["Chart ID CH-1042 · Born 1961-04-12 · 3 completed sessions"]);
+      assert.equal(await session.execute("return document.querySelector('.patient-notes').innerText;"), "Wears glasses.\nTested without them.");
+      await waitForTexts(session, ".patient-progress__caption", ["Peripheral RT"]);
+      await waitFor("the trend drawn", () => session.execute("return document.querySelectorAll('.patient-progress svg .recharts-line-dot, .patient-progress svg circle').length >= 2;"));
+      const rows = await session.execute(
+        `return [...document.querySelectorAll(".card tbody tr")].map((r) => [...r.cells].slice(1).map((c) => c.textContent.trim()));`);
+      assert.deepEqual(rows, [
+        ["Central RT", "pre", "unfinished", "—"],
+        ["Peripheral RT", "post", "completed", "352 ms"],
+        ["Central RT", "pre", "completed", "301 ms"],
+        ["Peripheral RT", "pre", "completed", "402 ms"],
+      ]);
+      await click(session, ".card tbody td", "352 ms");
+      await waitFor("the results page", async () => (await session.currentUrl()).endsWith(`#/sessions/${newest.id}`));
     },
   },
 ];

@@ -6,26 +6,23 @@ import { Badge } from "../../ui/Badge";
 import { DataTable } from "../../ui/DataTable";
 import { Button, Card, ErrorLine, Icon, PageHeader } from "../../ui";
 import { testTypeLabel } from "../protocols";
+import { RtTrendChart, SessionLabelBadge } from "../results";
 import { patientDisplayName } from "./names";
 import {
   completedSessions,
   patientSummaryLine,
   progressGroups,
   sessionDateText,
-  sessionLabelBadge,
   sessionMeanRtText,
   sessionStatusBadge,
   type Badge as BadgeModel,
 } from "./patientSessions";
 import { PatientFormDialog } from "./PatientFormDialog";
-import { TrendChart } from "./TrendChart";
 import { useRunTestFor } from "./runTest";
 import "./patients.css";
 
-const badgeTones = { neutral: "neutral", success: "success", danger: "danger", pre: "primary", post: "accent" } as const;
-
-function SessionBadge({ badge }: { badge: BadgeModel }) {
-  return <Badge tone={badgeTones[badge.tone]}>{badge.text}</Badge>;
+function StatusBadge({ badge }: { badge: BadgeModel }) {
+  return <Badge tone={badge.tone}>{badge.text}</Badge>;
 }
 
 export function PatientPage() {
@@ -82,7 +79,7 @@ export function PatientPage() {
           {groups.map((group) => (
             <div key={group.testType} className="patient-progress">
               <h3 className="patient-progress__caption">{testTypeLabel(group.testType)}</h3>
-              <TrendChart sessions={group.sessions} />
+              <RtTrendChart sessions={group.sessions} />
             </div>
           ))}
         </Card>
@@ -116,10 +113,10 @@ export function PatientPage() {
                   <td className="data-table__num">{sessionDateText(session.started_at)}</td>
                   <td>{testTypeLabel(session.test_type)}</td>
                   <td>
-                    <SessionBadge badge={sessionLabelBadge(session.session_label)} />
+                    <SessionLabelBadge label={session.session_label} />
                   </td>
                   <td>
-                    <SessionBadge badge={sessionStatusBadge(session.status)} />
+                    <StatusBadge badge={sessionStatusBadge(session.status)} />
                   </td>
                   <td className="data-table__end data-table__num">{sessionMeanRtText(session)}</td>
                 </tr>

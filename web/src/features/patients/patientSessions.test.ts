@@ -4,7 +4,6 @@ import {
   patientSummaryLine,
   progressGroups,
   sessionDateText,
-  sessionLabelBadge,
   sessionMeanRtText,
   sessionStatusBadge,
 } from "./patientSessions";
@@ -59,12 +58,6 @@ describe("patient page lines", () => {
     ["weird", "weird", "neutral"],
   ])("shows status %s as %s (%s)", (status, text, tone) => {
     expect(sessionStatusBadge(status)).toEqual({ text, tone });
-  });
-
-  it("styles pre and post labels apart and any other label neutrally, as stored", () => {
-    expect(sessionLabelBadge("pre").tone).toBe("pre");
-    expect(sessionLabelBadge("post").tone).toBe("post");
-    expect(sessionLabelBadge("follow_up")).toEqual({ text: "follow_up", tone: "neutral" });
   });
 
   it.each([

@@ -40,16 +40,11 @@ export function sessionDateText(startedAt: string): string {
   return startedAt.slice(0, 16).replace("T", " ");
 }
 
-export type BadgeTone = "neutral" | "success" | "danger" | "pre" | "post";
+export type BadgeTone = "neutral" | "success" | "danger";
 
 export interface Badge {
   text: string;
   tone: BadgeTone;
-}
-
-export function sessionLabelBadge(label: string): Badge {
-  if (label === "pre" || label === "post") return { text: label, tone: label };
-  return { text: label, tone: "neutral" };
 }
 
 export function sessionStatusBadge(status: string): Badge {
