@@ -1,0 +1,19 @@
+import type { Insight } from "./insights";
+import { severityMarks } from "./insights";
+import "./insights.css";
+
+export function InsightList({ insights }: { insights: readonly Insight[] }) {
+  if (insights.length === 0) return <p className="muted insight-empty">Nothing stands out in this session.</p>;
+  return (
+    <ul className="insight-list">
+      {insights.map((insight, i) => (
+        <li key={i} className="insight-list__item">
+          <span className={`insight-list__mark insight-list__mark--${insight.severity}`} aria-hidden="true">
+            {severityMarks[insight.severity]}
+          </span>
+          <span>{insight.text}</span>
+        </li>
+      ))}
+    </ul>
+  );
+}
