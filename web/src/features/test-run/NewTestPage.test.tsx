@@ -135,7 +135,7 @@ describe("setup", () => {
     await showPage(ada.id);
     await waitFor(() => expect(screen.getByLabelText("Patient").textContent).toContain("Lovelace, Ada"));
     await waitFor(() => expect(screen.getByLabelText("Viewing distance (cm)")).toHaveProperty("value", "45"));
-    expect(screen.getByText("Starting value from this patient's last session.")).toBeTruthy();
+    expect(screen.getByText("From this patient's last session.")).toBeTruthy();
     fireEvent.click(screen.getByRole("radio", { name: "Interim" }));
     await begin();
 

@@ -340,6 +340,7 @@ export function NewTestPage() {
               type="text"
               inputMode="decimal"
               autoComplete="off"
+              aria-invalid={!distanceValid}
               value={distanceText ?? ""}
               onChange={(e) => {
                 setDistanceTouched(true);
@@ -349,8 +350,8 @@ export function NewTestPage() {
           </Field>
           <p className="new-test__distance-note">
             {previousCm !== null
-              ? "Starting value from this patient's last session."
-              : `Starting value: the calibration default, ${formatLength(calibration.viewingDistanceCm * 10, unit)}.`}
+              ? "From this patient's last session."
+              : `The calibration default, ${formatLength(calibration.viewingDistanceCm * 10, unit)}.`}
           </p>
           <Button size="sm" onClick={() => void navigate({ to: "/settings" })}>
             Calibration settings
@@ -376,7 +377,7 @@ export function NewTestPage() {
           </Button>
         </p>
         <div className="new-test__readiness">
-          <Field label="Hours slept last night" htmlFor={ids.hours}>
+          <Field label="Hours slept" htmlFor={ids.hours}>
             <input
               id={ids.hours}
               type="number"
@@ -422,7 +423,7 @@ export function NewTestPage() {
         )}
         {fit && (
           <ErrorLine>
-            <strong>Does not fit this screen:</strong> {fit}
+            <strong>Does not fit this screen.</strong> {fit}
           </ErrorLine>
         )}
         {planProblem && <ErrorLine>{planProblem}</ErrorLine>}

@@ -122,8 +122,8 @@ describe("fit on the screen", () => {
   it("names the stimuli that fall off the screen and the distance; seating closer clears it", () => {
     const definition = peripheral([10, 40]);
     const message = fitMessage(definition, cal60, WIDE_ASPECT, "cm");
-    expect(message).toContain("at 60 cm");
-    expect(message).toContain(": 40°.");
+    expect(message).toContain("At 60 cm,");
+    expect(message).toContain("stimuli at 40° fall off");
     expect(message).not.toContain("10°");
     expect(fitMessage(definition, { ...cal60, viewingDistanceCm: 30 }, WIDE_ASPECT, "cm")).toBeNull();
   });
@@ -137,7 +137,7 @@ describe("fit on the screen", () => {
 
   it("refuses stimuli that would touch the fixation mark, at the innermost ring", () => {
     const definition = peripheral([10, 1.5]);
-    expect(fitMessage(definition, cal60, WIDE_ASPECT, "cm")).toContain("stimuli at 1.5° with a size of 2°");
+    expect(fitMessage(definition, cal60, WIDE_ASPECT, "cm")).toContain("Stimuli at 1.5° with a size of 2°");
     expect(fitMessage(peripheral([1.6]), cal60, WIDE_ASPECT, "cm")).toBeNull();
     expect(fitMessage(builtinProtocols[1], cal60, WIDE_ASPECT, "cm")).toBeNull();
   });

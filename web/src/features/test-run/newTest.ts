@@ -142,8 +142,8 @@ export function fitMessage(
   const outside = nonFittingLocations(definition.layout, definition.stimulus.sizeDeg, calibration, aspect);
   if (outside.length > 0) {
     return (
-      `at ${formatLength(calibration.viewingDistanceCm * 10, unit)} these stimulus locations fall off the ` +
-      `screen: ${listed(outside, 6)}. Seat the patient closer or choose another protocol.`
+      `At ${formatLength(calibration.viewingDistanceCm * 10, unit)}, stimuli at ${listed(outside, 6)} fall off ` +
+      "the screen. Seat the patient closer or choose another protocol."
     );
   }
   const layout = definition.layout;
@@ -153,7 +153,7 @@ export function fitMessage(
   const gap = innermost - definition.stimulus.sizeDeg / 2 - definition.display.fixation.sizeDeg / 2;
   if (gap <= 0) {
     return (
-      `stimuli at ${innermost}° with a size of ${definition.stimulus.sizeDeg}° would touch the fixation mark. ` +
+      `Stimuli at ${innermost}° with a size of ${definition.stimulus.sizeDeg}° would touch the fixation mark. ` +
       "Choose a protocol with a larger eccentricity or a smaller stimulus."
     );
   }
