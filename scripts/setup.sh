@@ -10,6 +10,7 @@ APT_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver
   libbrotli-dev libsodium-dev libcurl4-openssl-dev libzip-dev
+  python3 openssl minisign ca-certificates
   clang libclang-rt-14-dev
   xvfb xauth openbox xdotool x11-utils
   nodejs npm

@@ -6,10 +6,10 @@
 #include <iterator>
 
 #include "commands/dispatch.h"
-#include "commands/setup.h"
+#include "commands/startup.h"
 #include "shell/embedded_assets.h"
 #include "shell/gtk/app.h"
-#include "shell/plugins.h"
+#include "shell/plugins/builtin_plugins.h"
 
 namespace corvanta {
 
@@ -44,12 +44,7 @@ shell::Builder make_builder() {
         .plugin(shell::dialog_plugin())
         .plugin(shell::opener_plugin());
     builder.setup([](shell::AppHandle& app) { commands::setup_app(app); });
-    builder.invoke_handler(
-        [](shell::AppHandle& app, std::string_view command, std::string_view args) -> std::optional<shell::IpcReply> {
-            std::optional<commands::Reply> reply = commands::dispatch(app, command, args);
-            if (!reply) return std::nullopt;
-            return shell::IpcReply{reply->ok, std::move(reply->json)};
-        });
+    builder.invoke_handler(commands::dispatch);
     return builder;
 }
 

@@ -7,14 +7,12 @@
 #include <string_view>
 
 #include "shell/app.h"
+#include "shell/ipc_reply.h"
 
 namespace corvanta::commands {
 
-struct Reply {
-    bool ok = false;
-    // ok: the result as JSON text; otherwise the error as a JSON string.
-    std::string json;
-};
+// The shell's reply: the bridge carries it to the page as it is.
+using Reply = shell::IpcReply;
 
 // nullopt: the name is not a program command (the router then answers "Command <name> not found").
 std::optional<Reply> dispatch(shell::AppHandle& app, std::string_view command,

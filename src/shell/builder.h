@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/plugin.h"
+#include "shell/plugin_interface.h"
 #include "shell/router.h"
 
 namespace corvanta::shell {

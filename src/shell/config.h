@@ -15,6 +15,9 @@ inline constexpr std::string_view kPageOrigin = "corvanta://localhost";
 // Named in the policy so requests to it stay allowed if the bridge ever posts over http.
 inline constexpr std::string_view kIpcOrigin = "http://ipc.localhost";
 
+// True when `url` belongs to the program's own page.
+bool is_page_origin(std::string_view url);
+
 inline constexpr std::string_view kBasePolicy =
     "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; "
     "img-src 'self' data: blob:; font-src 'self' data:; connect-src 'self' ipc:";

@@ -74,6 +74,8 @@ struct MessageDialogRequest {
 // Chosen paths, or nullopt when the user cancelled.
 using FileDialogResult = std::optional<std::vector<std::string>>;
 
+using WatchId = unsigned;
+
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -90,13 +92,17 @@ public:
     // Show the items in the file manager, selected; the error text on failure.
     virtual std::optional<std::string> reveal_items(const std::vector<std::filesystem::path>& paths) = 0;
 
-    // Starts a fresh copy of the program and ends this one; returns only when that failed,
-    // with the reason.
-    virtual std::string restart() = 0;
+    // Starts a fresh copy of the program with this launch's arguments; the reason when it could
+    // not be started. Ending this process after a success is the caller's part.
+    virtual std::optional<std::string> start_fresh_copy() = 0;
     [[noreturn]] virtual void exit(int code) = 0;
 
-    // Calls `on_readable` on the event loop whenever `fd` can be read.
-    virtual void watch_fd(int fd, std::function<void()> on_readable) = 0;
+    // Calls `on_readable` on the event loop whenever `fd` can be read, until unwatch_fd(id).
+    virtual WatchId watch_fd(int fd, std::function<void()> on_readable) = 0;
+    virtual void unwatch_fd(WatchId id) = 0;
+
+    // Runs `work` on the event loop's thread, after the current event; callable from any thread.
+    virtual void dispatch(std::function<void()> work) = 0;
 };
 
 }  // namespace corvanta::shell

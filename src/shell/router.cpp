@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "json/reader.h"
 #include "shell/config.h"
 #include "shell/grants.h"
 
@@ -23,13 +24,6 @@ std::function<void(IpcReply)> once(std::function<void(IpcReply)> respond) {
 }
 
 }  // namespace
-
-bool is_page_origin(std::string_view url) {
-    if (!url.starts_with(kPageOrigin)) return false;
-    if (url.size() == kPageOrigin.size()) return true;
-    const char next = url[kPageOrigin.size()];
-    return next == '/' || next == '?' || next == '#';
-}
 
 Router::Router(Runtime& runtime, std::vector<Plugin*> modules, InvokeHandler handler)
     : runtime_(runtime), modules_(std::move(modules)), handler_(std::move(handler)) {}
@@ -58,14 +52,16 @@ void Router::deliver(IpcRequest& request) {
         return;
     }
     std::string cmd;
+    // Kept as text for the same reason as the handler's arguments (see InvokeHandler).
     std::string args_text = "{}";
     try {
-        const nlohmann::json message = nlohmann::json::parse(request.message);
-        cmd = message.at("cmd").get<std::string>();
-        if (auto it = message.find("args"); it != message.end() && !it->is_null()) {
-            args_text = it->get<std::string>();
-        }
-    } catch (const nlohmann::json::exception& e) {
+        const json::Value message = json::parse(request.message);
+        if (message.kind != json::Kind::Object) json::throw_invalid_type(message, "an IPC message");
+        const json::Value* name = message.find("cmd");
+        if (name == nullptr) throw json::ReadError("missing field `cmd`");
+        cmd = json::read_string(*name);
+        if (std::optional<std::string> args = json::read_optional_string(message.find("args"))) args_text = *args;
+    } catch (const json::ReadError& e) {
         request.respond(IpcReply::error(std::string("invalid IPC message: ") + e.what()));
         return;
     }
@@ -92,22 +88,17 @@ void Router::deliver_module_call(const IpcRequest& request, std::string_view cmd
         return;
     }
 
-    Invocation invocation{request.window_label, std::string(module), std::string(command), nullptr,
-                          request.respond};
-    try {
-        invocation.args = nlohmann::json::parse(args_text);
-        if (!invocation.args.is_object()) throw std::invalid_argument("arguments are not an object");
-    } catch (const std::exception& e) {
-        invocation.reject("invalid arguments for " + std::string(cmd) + ": " + e.what());
-        return;
-    }
-
+    Invocation invocation{request.window_label, std::string(module), std::string(command),
+                          ArgumentReader(command, args_text), request.respond};
     for (Plugin* plugin : modules_) {
         if (plugin->name() != module) continue;
         try {
             const bool handled = automation_call ? plugin->invoke_automation(runtime_, invocation)
                                                  : plugin->invoke(runtime_, invocation);
             if (handled) return;
+        } catch (const ArgumentError& e) {
+            invocation.reject(e.what());
+            return;
         } catch (const std::exception& e) {
             invocation.reject(std::string(cmd) + ": " + e.what());
             return;

@@ -8,11 +8,14 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/plugin.h"
+#include "shell/plugin_interface.h"
 
 namespace corvanta::shell {
 
 // The program's command handler; nullopt when `command` is not one of its commands.
+// The arguments reach it as the page's own text, not as a parsed tree: the project's reader must
+// see duplicate keys and whether a number was written as an integer or a float, which a general
+// JSON tree would already have lost.
 using InvokeHandler =
     std::function<std::optional<IpcReply>(AppHandle&, std::string_view command, std::string_view args_json)>;
 
@@ -44,8 +47,5 @@ private:
     bool ready_ = false;
     std::deque<IpcRequest> waiting_;
 };
-
-// True when `url` belongs to the program's own page.
-bool is_page_origin(std::string_view url);
 
 }  // namespace corvanta::shell

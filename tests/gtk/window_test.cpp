@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "asset_fixture.h"
 #include "fake_app.h"
@@ -12,8 +13,9 @@
 #include "lib.h"
 #include "shell/gtk/main_window.h"
 #include "shell/gtk/page_scheme.h"
-#include "shell/gtk/script_bridge.h"
-#include "shell/plugins.h"
+#include "shell/gtk/bridge_endpoint.h"
+#include "shell/gtk/main_loop.h"
+#include "shell/plugins/builtin_plugins.h"
 #include "shell/router.h"
 
 namespace corvanta::shell::gtk {
@@ -29,7 +31,7 @@ protected:
     void SetUp() override {
         if (!testing::gtk_available()) GTEST_SKIP() << "no display";
         context_ = webkit_web_context_new_ephemeral();
-        bridge_ = std::make_unique<ScriptBridge>([this](const std::string& origin, std::string message,
+        bridge_ = std::make_unique<BridgeEndpoint>([this](const std::string& origin, std::string message,
                                                         std::function<void(IpcReply)> respond) {
             router_->handle({"main", origin, std::move(message), std::move(respond)});
         });
@@ -79,7 +81,7 @@ protected:
 
     std::vector<std::uint8_t> icon_ = program_icon();
     WebKitWebContext* context_ = nullptr;
-    std::unique_ptr<ScriptBridge> bridge_;
+    std::unique_ptr<BridgeEndpoint> bridge_;
     std::unique_ptr<Router> router_;
     std::unique_ptr<MainWindow> window_;
 };
@@ -137,9 +139,11 @@ TEST_F(GtkWindowTest, ServesThePageWithItsPolicyAndCarriesBridgeCalls) {
         void show_message_dialog(Window*, const MessageDialogRequest&, std::function<void()>) override {}
         std::optional<std::string> open_url(const std::string&) override { return "no"; }
         std::optional<std::string> reveal_items(const std::vector<std::filesystem::path>&) override { return "no"; }
-        std::string restart() override { return "no"; }
+        std::optional<std::string> start_fresh_copy() override { return "no"; }
         [[noreturn]] void exit(int) override { std::abort(); }
-        void watch_fd(int, std::function<void()>) override {}
+        WatchId watch_fd(int, std::function<void()>) override { return 0; }
+        void unwatch_fd(WatchId) override {}
+        void dispatch(std::function<void()>) override {}
     } platform;
     Runtime runtime{app, platform, false, {}};
     auto window_commands = window_module();
@@ -172,6 +176,25 @@ TEST_F(GtkWindowTest, ServesThePageWithItsPolicyAndCarriesBridgeCalls) {
         EXPECT_EQ(run_in_page("return document.title;"), "\"Corvanta\"") << address;
         EXPECT_EQ(run_in_page("return await window.__CORVANTA_IPC__.invoke('echo', {});"), "{}") << address;
     }
+}
+
+TEST(MainLoop, WorkPostedFromAnotherThreadRunsOnTheLoopsThread) {
+    if (!testing::gtk_available()) GTEST_SKIP() << "no display";
+    const std::thread::id loop_thread = std::this_thread::get_id();
+    std::vector<int> order;
+    std::optional<std::thread::id> ran_on;
+    std::thread poster([&] {
+        post_to_main_loop([&] { order.push_back(1); });
+        post_to_main_loop([&] {
+            order.push_back(2);
+            ran_on = std::this_thread::get_id();
+        });
+    });
+    poster.join();
+    EXPECT_TRUE(order.empty());
+    ASSERT_TRUE(testing::pump_until([&] { return ran_on.has_value(); }));
+    EXPECT_EQ(*ran_on, loop_thread);
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
 }
 
 TEST(ProgramWiring, RegistersThePluginsInTheirFixedOrder) {

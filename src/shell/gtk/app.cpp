@@ -4,18 +4,18 @@
 
 #include <cstdio>
 
-#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "shell/gtk/bridge_endpoint.h"
 #include "shell/gtk/desktop.h"
 #include "shell/gtk/dialogs.h"
+#include "shell/gtk/main_loop.h"
 #include "shell/gtk/main_window.h"
 #include "shell/gtk/page_scheme.h"
-#include "shell/gtk/script_bridge.h"
 #include "shell/logging.h"
 #include "shell/paths.h"
-#include "shell/plugins.h"
+#include "shell/plugins/builtin_plugins.h"
 
 namespace corvanta::shell::gtk {
 
@@ -37,7 +37,8 @@ public:
         : builder_(std::move(builder)),
           context_(std::move(context)),
           launch_(std::move(launch)),
-          runtime_{*this, *this, launch_.automation, launch_.command_line} {
+          runtime_{*this, *this, launch_.automation, launch_.command_line, {}} {
+        for (auto& plugin : builder_.plugins()) runtime_.plugins.push_back(plugin.get());
         core_modules_.push_back(window_module());
         core_modules_.push_back(app_module());
     }
@@ -57,7 +58,7 @@ public:
         router_ = std::make_unique<Router>(runtime_, answering_modules(core_modules_, builder_.plugins()),
                                            builder_.handler());
         create_web_context();
-        bridge_ = std::make_unique<ScriptBridge>(
+        bridge_ = std::make_unique<BridgeEndpoint>(
             [this](const std::string& origin, std::string message, std::function<void(IpcReply)> respond) {
                 router_->handle({context_.window.label, origin, std::move(message), std::move(respond)});
             });
@@ -88,8 +89,7 @@ public:
     std::optional<std::string> reveal_items(const std::vector<fs::path>& paths) override {
         return reveal_in_file_manager(paths);
     }
-    std::string restart() override {
-        for (auto& plugin : builder_.plugins()) plugin->prepare_restart();
+    std::optional<std::string> start_fresh_copy() override {
         // The program file itself, however this launch named it.
         std::vector<std::string> command_line = launch_.command_line;
         std::error_code ec;
@@ -99,24 +99,20 @@ public:
         for (std::string& arg : command_line) argv.push_back(arg.data());
         argv.push_back(nullptr);
         GError* error = nullptr;
-        if (!g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, &error)) {
-            std::string reason = error ? error->message : "unknown error";
-            g_clear_error(&error);
-            return reason;
+        // Returns once the copy has been executed, or with the reason it could not be.
+        if (g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, &error)) {
+            return std::nullopt;
         }
-        end_process(0);
+        std::string reason = error ? error->message : "unknown error";
+        g_clear_error(&error);
+        return reason;
     }
     [[noreturn]] void exit(int code) override { end_process(code); }
-    void watch_fd(int fd, std::function<void()> on_readable) override {
-        auto* callback = new std::function<void()>(std::move(on_readable));
-        g_unix_fd_add_full(
-            G_PRIORITY_DEFAULT, fd, G_IO_IN,
-            [](gint, GIOCondition, gpointer data) -> gboolean {
-                (*static_cast<std::function<void()>*>(data))();
-                return G_SOURCE_CONTINUE;
-            },
-            callback, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+    WatchId watch_fd(int fd, std::function<void()> on_readable) override {
+        return watch_readable(fd, std::move(on_readable));
     }
+    void unwatch_fd(WatchId id) override { stop_watching(id); }
+    void dispatch(std::function<void()> work) override { post_to_main_loop(std::move(work)); }
 
 private:
     GtkWindow* live_window() const { return window_ && window_->alive() ? window_->gtk_window() : nullptr; }
@@ -184,7 +180,7 @@ private:
     Runtime runtime_;
     std::vector<std::unique_ptr<Plugin>> core_modules_;
     std::unique_ptr<Router> router_;
-    std::unique_ptr<ScriptBridge> bridge_;
+    std::unique_ptr<BridgeEndpoint> bridge_;
     WebKitWebContext* web_context_ = nullptr;
     std::unique_ptr<MainWindow> window_;
 };

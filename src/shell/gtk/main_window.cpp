@@ -2,8 +2,9 @@
 
 #include <gdk/gdkx.h>
 
-#include "shell/plugins.h"
-#include "shell/router.h"
+#include <nlohmann/json.hpp>
+
+#include "shell/page_scripts.h"
 
 namespace corvanta::shell::gtk {
 

@@ -1,7 +1,6 @@
 #include "shell/gtk/page_scheme.h"
 
 #include "shell/config.h"
-#include "shell/router.h"
 
 namespace corvanta::shell::gtk {
 

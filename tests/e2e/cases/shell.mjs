@@ -2,7 +2,7 @@
 // the fatal start-up dialog.
 import assert from "node:assert/strict";
 import { createHash } from "node:crypto";
-import { existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
+import { chmodSync, copyFileSync, existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
 import { execFileSync } from "node:child_process";
 import { join } from "node:path";
 import { PAGE, PAGE_ORIGIN, PROGRAM, Skip, sleep, waitFor } from "../lib/harness.mjs";
@@ -216,6 +216,27 @@ export const cases = [
       const again = world.spawn(PROGRAM, []);
       const { code } = await Promise.race([again.exited, sleep(10000).then(() => ({ code: "timeout" }))]);
       assert.equal(code, 0);
+    },
+  },
+  {
+    name: "a restart whose program file cannot start answers the failure and this instance stays the running one",
+    async run(world) {
+      const copy = join(world.root, "corvanta");
+      copyFileSync(PROGRAM, copy);
+      chmodSync(copy, 0o755);
+      const session = await world.launch(copy);
+      chmodSync(copy, 0o644);
+      const restart = await session.invoke("plugin:process|restart", {});
+      assert.equal(restart.ok, false);
+      assert.match(restart.error, /^restart failed: .+/);
+      // A later launch still finds this instance, hands over and ends.
+      assert.equal((await session.invoke("plugin:window|minimize")).ok, true);
+      await waitFor("minimised", async () => (await session.invoke("plugin:window|is_minimized")).value === true);
+      const later = world.spawn(PROGRAM, []);
+      const { code } = await Promise.race([later.exited, sleep(10000).then(() => ({ code: "timeout" }))]);
+      assert.equal(code, 0, later.output);
+      await waitFor("restored", async () => (await session.invoke("plugin:window|is_minimized")).value === false);
+      assert.equal(xdotool("search", "--onlyvisible", "--name", "^Corvanta$").split("\n").filter(Boolean).length, 1, "one window");
     },
   },
   {

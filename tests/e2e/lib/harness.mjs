@@ -88,13 +88,13 @@ export class CaseWorld {
   }
 
   // The program under WebKitWebDriver, in automation mode; resolves once its page has the bridge.
-  async launch() {
+  async launch(binary = PROGRAM) {
     const port = await freePort();
     const driver = this.spawn("WebKitWebDriver", [`--port=${port}`]);
     const base = `http://127.0.0.1:${port}`;
     await waitFor("WebKitWebDriver", () => fetch(`${base}/status`).then((r) => r.ok, () => false), 10000);
     const session = await newSession(base, {
-      "webkitgtk:browserOptions": { binary: PROGRAM, args: ["--automation"] },
+      "webkitgtk:browserOptions": { binary, args: ["--automation"] },
     });
     this.sessions.push(session);
     await session.setTimeouts({ script: 15000 });

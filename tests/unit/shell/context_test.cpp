@@ -56,6 +56,16 @@ TEST(WindowConfig, MatchesTheProgramsWindow) {
     EXPECT_FALSE(config.decorations || config.fullscreen || config.maximized || config.always_on_top);
 }
 
+TEST(PageOrigin, IsTheProgramsOwnSchemeAndHostOnly) {
+    for (const char* page : {"corvanta://localhost", "corvanta://localhost/", "corvanta://localhost?a=1",
+                             "corvanta://localhost#/patients", "corvanta://localhost/index.html#/patients"}) {
+        EXPECT_TRUE(is_page_origin(page)) << page;
+    }
+    for (const char* other : {"corvanta://localhost:8080/", "corvanta://localhostx", "http://localhost/", ""}) {
+        EXPECT_FALSE(is_page_origin(other)) << other;
+    }
+}
+
 class Plain : public Plugin {
 public:
     explicit Plain(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}

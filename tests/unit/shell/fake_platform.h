@@ -1,7 +1,10 @@
 #pragma once
-// A recording platform for shell tests: one window "main", dialogs answered by the test.
+// A recording platform for shell tests: one window "main", dialogs answered by the test, work
+// posted to the UI thread kept until the test runs it.
+#include <deque>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -61,9 +64,31 @@ public:
         revealed = paths;
         return std::nullopt;
     }
-    std::string restart() override { return "exec refused"; }
+    std::optional<std::string> start_fresh_copy() override {
+        ++copies_started;
+        if (on_start_copy) on_start_copy();
+        return start_failure;
+    }
     [[noreturn]] void exit(int code) override { throw PlatformExit{code}; }
-    void watch_fd(int fd, std::function<void()> on_readable) override { watched[fd] = std::move(on_readable); }
+    shell::WatchId watch_fd(int fd, std::function<void()> on_readable) override {
+        watched[++last_watch] = {fd, std::move(on_readable)};
+        return last_watch;
+    }
+    void unwatch_fd(shell::WatchId id) override { watched.erase(id); }
+    // Queued from any thread; run by the test with run_dispatched(), as the event loop would.
+    void dispatch(std::function<void()> work) override {
+        std::lock_guard guard(dispatch_mutex_);
+        dispatched_.push_back(std::move(work));
+    }
+    std::size_t run_dispatched() {
+        std::deque<std::function<void()>> work;
+        {
+            std::lock_guard guard(dispatch_mutex_);
+            work.swap(dispatched_);
+        }
+        for (auto& item : work) item();
+        return work.size();
+    }
 
     FakeWindow window;
     bool has_window = true;
@@ -72,7 +97,20 @@ public:
     std::vector<shell::MessageDialogRequest> message_requests;
     std::vector<std::string> opened;
     std::vector<std::filesystem::path> revealed;
-    std::map<int, std::function<void()>> watched;
+    struct Watch {
+        int fd;
+        std::function<void()> on_readable;
+    };
+    std::map<shell::WatchId, Watch> watched;
+    shell::WatchId last_watch = 0;
+    // nullopt: the fresh copy starts; otherwise the reason it did not.
+    std::optional<std::string> start_failure = "exec refused";
+    std::function<void()> on_start_copy;
+    int copies_started = 0;
+
+private:
+    std::mutex dispatch_mutex_;
+    std::deque<std::function<void()>> dispatched_;
 };
 
 }  // namespace corvanta::testing

@@ -1,4 +1,4 @@
-#include "shell/plugins.h"
+#include "shell/plugins/builtin_plugins.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,8 @@ using nlohmann::json;
 // becomes the error the router would send.
 IpcReply call(Plugin& plugin, Runtime& runtime, const std::string& command, const json& args = json::object()) {
     std::optional<IpcReply> answer;
-    Invocation invocation{"main", std::string(plugin.name()), command, args, [&](IpcReply r) { answer = r; }};
+    Invocation invocation{"main", std::string(plugin.name()), command, ArgumentReader(command, args.dump()),
+                          [&](IpcReply r) { answer = r; }};
     try {
         EXPECT_TRUE(plugin.invoke(runtime, invocation)) << command;
     } catch (const std::exception& e) {
@@ -81,12 +82,6 @@ TEST_F(PluginTest, WindowModuleActsOnTheCallersWindow) {
     EXPECT_EQ(error_of(call(*window, runtime_, "minimize")), "window not found");
 }
 
-TEST(PageEvents, PayloadsGoInAsJsonLiterals) {
-    EXPECT_EQ(page_event_script("window:resized", {{"width", 1280}, {"height", 800}}),
-              R"(window.__CORVANTA_IPC__&&window.__CORVANTA_IPC__.__emit("window:resized",{"height":800,"width":1280});)");
-    EXPECT_EQ(page_event_script("a\");x(\"", nullptr).find("x(\""), std::string::npos);
-}
-
 TEST_F(PluginTest, DialogsPassTheirOptionsToTheNativeDialog) {
     auto dialog = dialog_plugin();
     platform_.file_answer = std::vector<std::string>{"/home/u/a.db", "/home/u/b.db"};
@@ -106,12 +101,16 @@ TEST_F(PluginTest, DialogsPassTheirOptionsToTheNativeDialog) {
     EXPECT_EQ(call(*dialog, runtime_, "save", {{"options", {{"defaultPath", "r.pdf"}}}}).json, "null");
     EXPECT_TRUE(platform_.file_requests[1].save);
     EXPECT_EQ(call(*dialog, runtime_, "message", {{"message", "Saved"}, {"kind", "warning"}}).json, R"("Ok")");
+
+    // A chosen file name that is not UTF-8 is answered, with the bad byte replaced.
+    platform_.file_answer = std::vector<std::string>{"/home/u/caf\xe9.pdf"};
+    EXPECT_EQ(call(*dialog, runtime_, "save", json::object()).json, "\"/home/u/caf\xef\xbf\xbd.pdf\"");
     EXPECT_EQ(platform_.message_requests[0].kind, MessageLevel::Warning);
 }
 
 TEST_F(PluginTest, ProcessExitsWithTheCodeAndReportsAFailedRestart) {
     auto process = process_plugin();
-    Invocation exit_call{"main", "process", "exit", {{"code", 3}}, [](IpcReply) {}};
+    Invocation exit_call{"main", "process", "exit", ArgumentReader("exit", R"({"code":3})"), [](IpcReply) {}};
     try {
         process->invoke(runtime_, exit_call);
         FAIL() << "exit returned";
@@ -119,6 +118,10 @@ TEST_F(PluginTest, ProcessExitsWithTheCodeAndReportsAFailedRestart) {
         EXPECT_EQ(exit.code, 3);
     }
     EXPECT_EQ(error_of(call(*process, runtime_, "restart")), "restart failed: exec refused");
+    EXPECT_EQ(error_of(call(*process, runtime_, "exit", {{"code", 4294967296LL}})),
+              "invalid args `code` for command `exit`: invalid value: integer `4294967296`, expected i32");
+    EXPECT_EQ(error_of(call(*process, runtime_, "exit", {{"code", "1"}})),
+              R"(invalid args `code` for command `exit`: invalid type: string "1", expected i32)");
 }
 
 TEST_F(PluginTest, FileSystemCommandsReachNoPath) {
@@ -154,6 +157,8 @@ TEST_F(PluginTest, PageLogCallsFollowTheLevel) {
     EXPECT_TRUE(call(*log, runtime_, "log", {{"level", 2}, {"message", "quiet"}}).ok);
     EXPECT_TRUE(call(*log, runtime_, "log", {{"level", 4}, {"message", "loud"}, {"location", "app.tsx"}}).ok);
     EXPECT_EQ(error_of(call(*log, runtime_, "log", {{"level", 9}, {"message", "?"}})), "unknown log level");
+    EXPECT_EQ(error_of(call(*log, runtime_, "log", {{"level", "info"}, {"message", "?"}})),
+              R"(invalid args `level` for command `log`: invalid type: string "info", expected i64)");
     Logger::instance().reset();
     std::ifstream in(file);
     std::stringstream text;

@@ -8,7 +8,7 @@
 #include "fake_app.h"
 #include "fake_platform.h"
 #include "shell/grants.h"
-#include "shell/plugins.h"
+#include "shell/plugins/builtin_plugins.h"
 
 namespace corvanta::shell {
 namespace {
@@ -104,30 +104,62 @@ TEST_F(RouterTest, MessagesFromAnotherOriginAreRefused) {
               "IPC from https://example.com/ is not allowed");
     EXPECT_EQ(error_text(send("list_patients", json::object(), "main", "corvanta://localhost.example.com/")),
               "IPC from corvanta://localhost.example.com/ is not allowed");
-    for (const char* page : {"corvanta://localhost", "corvanta://localhost/", "corvanta://localhost?a=1",
-                             "corvanta://localhost#/patients", "corvanta://localhost/index.html#/patients"}) {
-        EXPECT_TRUE(is_page_origin(page)) << page;
-    }
-    for (const char* other : {"corvanta://localhost:8080/", "corvanta://localhostx", "http://localhost/", ""}) {
-        EXPECT_FALSE(is_page_origin(other)) << other;
+    EXPECT_TRUE(calls_.empty());
+}
+
+TEST_F(RouterTest, MalformedMessagesAreErrors) {
+    for (const char* message : {"not json", "[1]", R"({"args":"{}"})", R"({"cmd":5})", R"({"cmd":"x","args":{}})"}) {
+        std::optional<IpcReply> answer;
+        router().handle({"main", "corvanta://localhost/", message, [&](IpcReply r) { answer = r; }});
+        ASSERT_TRUE(answer) << message;
+        const std::string error = error_text(*answer);
+        EXPECT_EQ(error.rfind("invalid IPC message: ", 0), 0u) << message;
+        EXPECT_EQ(error.find("json.exception"), std::string::npos) << error;
     }
     EXPECT_TRUE(calls_.empty());
 }
 
-TEST_F(RouterTest, MalformedMessagesAndArgumentsAreErrors) {
-    std::optional<IpcReply> answer;
-    router().handle({"main", "corvanta://localhost/", "not json", [&](IpcReply r) { answer = r; }});
-    ASSERT_TRUE(answer);
-    EXPECT_EQ(error_text(*answer).rfind("invalid IPC message: ", 0), 0u);
-
-    answer.reset();
-    router().handle({"main", "corvanta://localhost/", R"({"cmd":"plugin:window|minimize","args":"[1]"})",
-                     [&](IpcReply r) { answer = r; }});
-    ASSERT_TRUE(answer);
-    EXPECT_EQ(error_text(*answer), "invalid arguments for plugin:window|minimize: arguments are not an object");
-
-    EXPECT_EQ(error_text(send("plugin:window|set_fullscreen", json{{"value", "yes"}})),
-              "plugin:window|set_fullscreen: expected a boolean `value`");
+// Shell command arguments are refused in the words of program command arguments, whatever the
+// argument text is.
+TEST_F(RouterTest, BadShellArgumentsAreRefusedLikeCommandArguments) {
+    struct Case {
+        std::string cmd;
+        std::string args;
+        std::string error;
+    };
+    const std::vector<Case> cases{
+        {"plugin:window|set_fullscreen", R"({"value":"yes"})",
+         R"(invalid args `value` for command `set_fullscreen`: invalid type: string "yes", expected a boolean)"},
+        {"plugin:window|set_fullscreen", "{}",
+         "invalid args `value` for command `set_fullscreen`: command set_fullscreen missing required key value"},
+        {"plugin:window|set_fullscreen", "[1]",
+         "invalid args `value` for command `set_fullscreen`: command set_fullscreen missing required key value"},
+        {"plugin:window|set_fullscreen", "not json",
+         "invalid args `value` for command `set_fullscreen`: command set_fullscreen missing required key value"},
+        {"plugin:window|set_fullscreen", R"({"value":1.0})",
+         "invalid args `value` for command `set_fullscreen`: invalid type: floating point `1.0`, expected a boolean"},
+        {"plugin:window|minimize", R"({"label":7})",
+         "invalid args `label` for command `minimize`: invalid type: integer `7`, expected a string"},
+        {"plugin:dialog|save", R"({"options":{"title":5}})",
+         "invalid args `options` for command `save`: invalid type: integer `5`, expected a string"},
+        {"plugin:dialog|open", R"({"options":{"filters":[{"name":"PDF"}]}})",
+         "invalid args `options` for command `open`: missing field `extensions`"},
+        {"plugin:dialog|message", R"({"title":"x"})",
+         "invalid args `message` for command `message`: command message missing required key message"},
+        {"plugin:opener|open_url", R"({"url":["https://example.com"]})",
+         "invalid args `url` for command `open_url`: invalid type: sequence, expected a string"},
+        {"plugin:opener|reveal_item_in_dir", R"({"paths":"/a"})",
+         R"(invalid args `paths` for command `reveal_item_in_dir`: invalid type: string "/a", expected a sequence)"},
+    };
+    for (const Case& c : cases) {
+        std::optional<IpcReply> answer;
+        router().handle({"main", "corvanta://localhost/", json{{"cmd", c.cmd}, {"args", c.args}}.dump(),
+                         [&](IpcReply r) { answer = r; }});
+        ASSERT_TRUE(answer) << c.cmd << " " << c.args;
+        EXPECT_EQ(error_text(*answer), c.error) << c.cmd << " " << c.args;
+    }
+    EXPECT_TRUE(platform_.window.calls.empty());
+    EXPECT_TRUE(platform_.file_requests.empty());
 }
 
 TEST_F(RouterTest, RequestsWaitUntilTheApplicationIsReady) {

@@ -8,9 +8,11 @@
 
 #include <cstring>
 
+#include <nlohmann/json.hpp>
+
 #include "fake_app.h"
 #include "fake_platform.h"
-#include "shell/plugins.h"
+#include "shell/plugins/builtin_plugins.h"
 
 namespace corvanta::shell {
 namespace {
@@ -84,10 +86,82 @@ TEST(SingleInstancePlugin, TheSecondLaunchEndsWithCodeZeroAndTheFirstIsCalledBac
     } catch (const testing::PlatformExit& exit) {
         EXPECT_EQ(exit.code, 0);
     }
-    first_platform.watched.begin()->second();
+    first_platform.watched.begin()->second.on_readable();
     ASSERT_EQ(callbacks.size(), 1u);
     EXPECT_EQ(callbacks[0], (std::vector<std::string>{"corvanta", "again"}));
     ::unsetenv("XDG_RUNTIME_DIR");
+}
+
+// A restart hands the socket to the fresh copy; when the copy cannot start, this process keeps
+// running and must still be the instance a later launch finds.
+class RestartTest : public ::testing::Test {
+protected:
+    RestartTest() {
+        ::setenv("XDG_RUNTIME_DIR", runtime_dir_.path().c_str(), 1);
+        instance_ = single_instance_plugin([this](Runtime&, const std::vector<std::string>& args, const std::string&) {
+            handed_over_.push_back(args);
+        });
+        runtime_.plugins = {instance_.get(), process_.get()};
+        instance_->initialize(runtime_);
+        // The fresh copy would find the socket free: nobody answers a launch made now.
+        platform_.on_start_copy = [this] {
+            InstanceLock probe = InstanceLock::acquire(socket(), {{"probe"}, "/"});
+            socket_free_at_start_ = probe.outcome() == InstanceLock::Outcome::Primary;
+        };
+    }
+    ~RestartTest() override { ::unsetenv("XDG_RUNTIME_DIR"); }
+
+    std::filesystem::path socket() const { return runtime_dir_.path() / "com.corvanta.app.sock"; }
+
+    std::optional<IpcReply> restart() {
+        std::optional<IpcReply> answer;
+        Invocation call{"main", "process", "restart", ArgumentReader("restart", "{}"), [&](IpcReply r) { answer = r; }};
+        process_->invoke(runtime_, call);
+        return answer;
+    }
+
+    testing::TempDir runtime_dir_;
+    testing::FakeApp app_;
+    testing::FakePlatform platform_;
+    Runtime runtime_{app_, platform_, false, {"corvanta"}};
+    std::unique_ptr<Plugin> instance_;
+    std::unique_ptr<Plugin> process_ = process_plugin();
+    std::vector<std::vector<std::string>> handed_over_;
+    bool socket_free_at_start_ = false;
+};
+
+TEST_F(RestartTest, AStartedCopyFindsTheSocketFreeAndThisProcessEnds) {
+    platform_.start_failure = std::nullopt;
+    try {
+        restart();
+        FAIL() << "the process went on after the copy started";
+    } catch (const testing::PlatformExit& exit) {
+        EXPECT_EQ(exit.code, 0);
+    }
+    EXPECT_EQ(platform_.copies_started, 1);
+    EXPECT_TRUE(socket_free_at_start_);
+    EXPECT_TRUE(platform_.watched.empty());
+}
+
+TEST_F(RestartTest, ACopyThatCannotStartLeavesThisProcessTheRunningInstance) {
+    platform_.start_failure = "Failed to execute child process (Permission denied)";
+    const std::optional<IpcReply> answer = restart();
+    ASSERT_TRUE(answer);
+    EXPECT_FALSE(answer->ok);
+    EXPECT_EQ(nlohmann::json::parse(answer->json), "restart failed: Failed to execute child process (Permission denied)");
+    EXPECT_TRUE(socket_free_at_start_);
+
+    // One watch, on the socket taken back; the old one is gone with its descriptor.
+    ASSERT_EQ(platform_.watched.size(), 1u);
+    InstanceLock later = InstanceLock::acquire(socket(), {{"corvanta", "later"}, "/"});
+    EXPECT_EQ(later.outcome(), InstanceLock::Outcome::HandedOver);
+    platform_.watched.begin()->second.on_readable();
+    EXPECT_EQ(handed_over_, (std::vector<std::vector<std::string>>{{"corvanta", "later"}}));
+
+    // A second failed attempt behaves the same.
+    ASSERT_TRUE(restart());
+    EXPECT_EQ(platform_.watched.size(), 1u);
+    EXPECT_EQ(InstanceLock::acquire(socket(), {{}, "/"}).outcome(), InstanceLock::Outcome::HandedOver);
 }
 
 }  // namespace

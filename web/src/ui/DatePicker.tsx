@@ -1,7 +1,7 @@
 import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import { createPortal } from "react-dom";
 import { Icon } from "./Icon";
-import { Select, type SelectOption } from "./Select";
+import { PopupTrigger, Select, type SelectOption } from "./Select";
 import { overlayRoot } from "./portal";
 import {
   FIRST_YEAR,
@@ -104,20 +104,19 @@ export function DatePicker({ value, onChange, placeholder = "Pick a date", id }:
 
   return (
     <>
-      <button
+      <PopupTrigger
         ref={triggerRef}
         id={id}
-        type="button"
-        className={open ? "ui-select__trigger ui-select__trigger--open ui-date__trigger" : "ui-select__trigger ui-date__trigger"}
+        open={open}
+        text={label}
+        placeholder={placeholder}
+        icon="calendar"
+        iconSize={15}
+        iconClass="ui-date__icon"
+        className="ui-date__trigger"
         aria-haspopup="dialog"
-        aria-expanded={open}
         onClick={toggle}
-      >
-        <span className={label ? "ui-select__value" : "ui-select__value ui-select__placeholder"}>
-          {label ?? placeholder}
-        </span>
-        <Icon name="calendar" size={15} className="ui-select__chevron ui-date__icon" />
-      </button>
+      />
       {open &&
         createPortal(
           <div

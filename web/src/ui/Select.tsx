@@ -1,5 +1,5 @@
-import { useEffect, useId, useRef, useState, type KeyboardEvent } from "react";
-import { Icon } from "./Icon";
+import { useEffect, useId, useRef, useState, type ButtonHTMLAttributes, type KeyboardEvent, type Ref } from "react";
+import { Icon, type IconName } from "./Icon";
 
 export interface SelectOption<V> {
   value: V;
@@ -27,6 +27,31 @@ export function optionMatches(option: SelectOption<unknown>, query: string): boo
   if (query === "") return true;
   const text = `${option.label} ${option.hint ?? ""}`;
   return text.toLowerCase().includes(query.toLowerCase());
+}
+
+interface TriggerProps extends ButtonHTMLAttributes<HTMLButtonElement> {
+  ref?: Ref<HTMLButtonElement>;
+  open: boolean;
+  /** The chosen value's text; the placeholder shows while it is null. */
+  text: string | null;
+  placeholder: string;
+  icon: IconName;
+  iconSize: number;
+  iconClass?: string;
+}
+
+/** The closed face of a pop-up control, shared by the select and the date field. */
+export function PopupTrigger({ open, text, placeholder, icon, iconSize, iconClass, className, ...rest }: TriggerProps) {
+  let cls = open ? "ui-select__trigger ui-select__trigger--open" : "ui-select__trigger";
+  if (className) cls += ` ${className}`;
+  return (
+    <button type="button" className={cls} aria-expanded={open} {...rest}>
+      <span className={text !== null ? "ui-select__value" : "ui-select__value ui-select__placeholder"}>
+        {text ?? placeholder}
+      </span>
+      <Icon name={icon} size={iconSize} className={iconClass ? `ui-select__chevron ${iconClass}` : "ui-select__chevron"} />
+    </button>
+  );
 }
 
 /** A list box with optional search, used in place of a native select. */
@@ -127,23 +152,20 @@ export function Select<V>({
 
   return (
     <div ref={rootRef} className={className ? `ui-select ${className}` : "ui-select"} onKeyDown={onKeyDown}>
-      <button
+      <PopupTrigger
         ref={triggerRef}
         id={id}
-        type="button"
-        className={open ? "ui-select__trigger ui-select__trigger--open" : "ui-select__trigger"}
+        open={open}
+        text={chosen ? chosen.label : null}
+        placeholder={placeholder}
+        icon="chevronRight"
+        iconSize={14}
         aria-haspopup="listbox"
-        aria-expanded={open}
         aria-controls={listId}
         aria-label={ariaLabel}
         disabled={disabled}
         onClick={() => (open ? closeList() : openList())}
-      >
-        <span className={chosen ? "ui-select__value" : "ui-select__value ui-select__placeholder"}>
-          {chosen ? chosen.label : placeholder}
-        </span>
-        <Icon name="chevronRight" size={14} className="ui-select__chevron" />
-      </button>
+      />
       {open && (
         <div className="ui-select__popover" role="listbox" id={listId}>
           {searchable && (

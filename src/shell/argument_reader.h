@@ -1,0 +1,77 @@
+#pragma once
+// Reading a command's argument object with the project's JSON reader. Shell commands use it, so
+// their refusals read exactly like those of the program's commands:
+//   invalid args `value` for command `set_fullscreen`: invalid type: string "yes", expected a boolean
+//   invalid args `message` for command `message`: command message missing required key message
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "json/reader.h"
+
+namespace corvanta::shell {
+
+// A refused argument; what() is the whole text the page receives.
+class ArgumentError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class ArgumentReader {
+public:
+    // Text that is not a JSON object holds no keys: every key is then missing.
+    ArgumentReader(std::string_view command, std::string_view args_json);
+
+    // The member of that key, or null when absent.
+    const json::Value* find(std::string_view key) const { return object_.find(key); }
+    const json::Value& object() const { return object_; }
+
+    // `read` turns the key's value into what the command needs or throws json::ReadError.
+    template <typename Read>
+    using Result = std::invoke_result_t<Read, const json::Value&>;
+
+    template <typename Read>
+    Result<Read> required(std::string_view key, Read read) const {
+        const json::Value* value = find(key);
+        if (value == nullptr) {
+            refuse(key, "command " + command_ + " missing required key " + std::string(key));
+        }
+        return guarded(key, read, *value);
+    }
+
+    // Absent or null: nullopt.
+    template <typename Read>
+    std::optional<Result<Read>> optional(std::string_view key, Read read) const {
+        const json::Value* value = find(key);
+        if (value == nullptr || value->is_null()) return std::nullopt;
+        return guarded(key, read, *value);
+    }
+
+    std::string string(std::string_view key) const { return required(key, json::read_string); }
+    std::optional<std::string> optional_string(std::string_view key) const { return optional(key, json::read_string); }
+    bool boolean(std::string_view key) const { return required(key, json::read_bool); }
+    std::optional<bool> optional_boolean(std::string_view key) const { return optional(key, json::read_bool); }
+
+    [[noreturn]] void refuse(std::string_view key, std::string_view reason) const;
+
+private:
+    template <typename Read>
+    Result<Read> guarded(std::string_view key, Read read, const json::Value& value) const {
+        try {
+            return read(value);
+        } catch (const json::ReadError& error) {
+            refuse(key, error.what());
+        }
+    }
+
+    std::string command_;
+    json::Value object_;
+};
+
+// A 32-bit integer: "invalid value: integer `4294967296`, expected i32" beyond its range.
+std::int32_t read_i32(const json::Value& value);
+
+}  // namespace corvanta::shell

@@ -1,0 +1,36 @@
+#pragma once
+// The native end of the page's script bridge: places the bridge script and answers its messages.
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <string>
+
+#include "shell/ipc_reply.h"
+
+namespace corvanta::shell::gtk {
+
+// Called for each message with the page's URL, the message text, and the way to answer it.
+using BridgeHandler =
+    std::function<void(const std::string& origin, std::string message, std::function<void(IpcReply)> respond)>;
+
+class BridgeEndpoint {
+public:
+    explicit BridgeEndpoint(BridgeHandler handler);
+    ~BridgeEndpoint();
+    BridgeEndpoint(const BridgeEndpoint&) = delete;
+    BridgeEndpoint& operator=(const BridgeEndpoint&) = delete;
+
+    WebKitUserContentManager* content_manager() const { return manager_; }
+    // The view whose page URL is checked for every message.
+    void attach(WebKitWebView* view) { view_ = view; }
+
+private:
+    static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                               gpointer self);
+
+    BridgeHandler handler_;
+    WebKitUserContentManager* manager_;
+    WebKitWebView* view_ = nullptr;
+};
+
+}  // namespace corvanta::shell::gtk
