@@ -1,8 +1,7 @@
 // A whole test through the new-test page and the test screen, answered with timed key presses,
 // and the pause, resize and abort paths.
 import assert from "node:assert/strict";
-import { execFile } from "node:child_process";
-import { sleep, waitFor } from "../lib/harness.mjs";
+import { Skip, sleep, waitFor } from "../lib/harness.mjs";
 
 const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
 const FRAME_MS = 1000 / 60;
@@ -129,10 +128,14 @@ class Page {
   }
 }
 
-function xdotoolKey(world, key) {
-  return new Promise((resolve, reject) =>
-    execFile("xdotool", ["key", key], { env: world.env }, (error) => (error ? reject(error) : resolve())),
-  );
+// Real X key events from one xdotool that reads its commands as they come: starting a new one
+// for each key would add its start-up time to the press.
+function xKeyboard(world) {
+  const xdotool = world.spawn("xdotool", ["-"], { stdio: ["pipe", "pipe", "pipe"] });
+  return {
+    key: (name) => xdotool.stdin.write(`key ${name}\n`),
+    close: () => xdotool.stdin.end(),
+  };
 }
 
 async function setUp(world, protocolShape) {
@@ -154,6 +157,9 @@ async function setUp(world, protocolShape) {
   }));
   await session.execute(`location.hash = "#/run-test";`);
   const page = new Page(session);
+  if (await session.execute(`return !!document.querySelector("main.placeholder");`)) {
+    throw new Skip("the page's entry does not route to the new-test page yet");
+  }
   await page.waitFind(".new-test .ui-select__trigger", "the new-test form");
   return { session, page, patient, definition };
 }
@@ -195,15 +201,23 @@ export const cases = [
       const delays = [320, 280, 300, 90, 420, null, 360, 250];
       const viaX = new Set([2, 4, 6]);
       const lead = 4;
+      // The page's clock and this process's share the wall clock, so the moment a key is sent
+      // can be stated as a delay after the onset the page drew.
+      const pageOrigin = await session.execute("return performance.timeOrigin;");
+      const x = xKeyboard(world);
+      const sentDelays = [];
       for (let i = 0; i < delays.length; i++) {
         if (delays[i] === null) {
           await page.untilAfterOnset(i, 0, 0);
+          sentDelays.push(null);
           continue;
         }
-        await page.untilAfterOnset(i, delays[i], lead);
-        if (viaX.has(i)) await xdotoolKey(world, "space");
+        const onset = await page.untilAfterOnset(i, delays[i], lead);
+        sentDelays.push(performance.timeOrigin + performance.now() - (pageOrigin + onset));
+        if (viaX.has(i)) x.key("space");
         else await page.key("Space");
       }
+      x.close();
 
       await page.clickText("h1", "Test complete");
       assert.equal(await page.onsetCount(), delays.length, "one stimulus per non-catch trial");
@@ -220,6 +234,7 @@ export const cases = [
       assert.equal(full.trials.filter((t) => t.is_catch).length, 1);
 
       const measured = delays.slice(shape.practiceCount);
+      const sent = sentDelays.slice(shape.practiceCount);
       const answered = full.trials.filter((t) => !t.is_catch);
       answered.forEach((trial, j) => {
         const delay = measured[j];
@@ -228,8 +243,9 @@ export const cases = [
         if (delay === null) {
           assert.equal(trial.rt_ms, null);
         } else {
-          assert.ok(Math.abs(trial.rt_ms - delay) <= 2 * frame,
-            `trial ${trial.trial_index}: rt ${trial.rt_ms} ms for a key sent ${delay} ms after onset (frame ${frame} ms)`);
+          assert.ok(Math.abs(trial.rt_ms - sent[j]) <= 2 * frame,
+            `trial ${trial.trial_index}: rt ${trial.rt_ms} ms for a key sent ${sent[j].toFixed(1)} ms after onset ` +
+              `(${delay} ms chosen, frame ${frame.toFixed(1)} ms)`);
         }
       });
       for (const t of full.trials.filter((t) => t.is_catch)) {

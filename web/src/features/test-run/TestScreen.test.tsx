@@ -37,7 +37,7 @@ function show() {
 async function startTest() {
   const shown = show();
   await settle();
-  fireEvent.click(screen.getByRole("button", { name: "Start the test" }));
+  fireEvent.click(screen.getByRole("button", { name: "Start" }));
   await settle(20);
   return shown;
 }
@@ -65,9 +65,9 @@ describe("introduction", () => {
     const waiting = screen.getByRole("button", { name: "Preparing full screen…" });
     expect(waiting).toHaveProperty("disabled", true);
     await settle(100);
-    expect(screen.queryByRole("button", { name: "Start the test" })).toBeNull();
+    expect(screen.queryByRole("button", { name: "Start" })).toBeNull();
     await settle(100);
-    expect(document.activeElement).toBe(screen.getByRole("button", { name: "Start the test" }));
+    expect(document.activeElement).toBe(screen.getByRole("button", { name: "Start" }));
     expect(fullScreenRequests()).toEqual([true]);
   });
 
@@ -79,7 +79,7 @@ describe("introduction", () => {
     fullScreenWorks = true;
     fireEvent.click(screen.getByRole("button", { name: "Try full screen again" }));
     await settle();
-    expect(screen.getByRole("button", { name: "Start the test" })).toHaveProperty("disabled", false);
+    expect(screen.getByRole("button", { name: "Start" })).toHaveProperty("disabled", false);
     expect(fullScreenRequests()).toEqual([true, true]);
   });
 
@@ -87,7 +87,7 @@ describe("introduction", () => {
     show();
     await settle();
     setScreen(1920, 1080);
-    fireEvent.click(screen.getByRole("button", { name: "Start the test" }));
+    fireEvent.click(screen.getByRole("button", { name: "Start" }));
     expect(screen.getByRole("button", { name: "Try full screen again" })).toBeTruthy();
     expect(document.querySelector(".test-canvas")).toBeNull();
   });

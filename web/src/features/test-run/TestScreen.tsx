@@ -192,7 +192,7 @@ export function TestScreen({ protocol, trials, calibration, onFinished }: TestSc
                 disabled={status !== "ready"}
                 onClick={start}
               >
-                {status === "ready" ? "Start the test" : "Preparing full screen…"}
+                {status === "ready" ? "Start" : "Preparing full screen…"}
               </button>
             )}
           </div>
