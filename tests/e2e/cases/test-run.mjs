@@ -1,6 +1,7 @@
 // A whole test through the new-test page and the test screen, answered with timed key presses,
 // and the pause, resize and abort paths.
 import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
 import { Skip, sleep, waitFor } from "../lib/harness.mjs";
 
 const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
@@ -28,6 +29,16 @@ function shortCentralRt({ practiceCount, count, catchRate }) {
 
 // Stimulus onsets as the page draws them: the engine draws the disc with arc() and the cross
 // without, so the first frame of a run of arc() frames is an onset, stamped with its frame time.
+// Holds the data file in an exclusive transaction until its standard input closes.
+const LOCK_DATA_FILE = `
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1], isolation_level=None)
+db.execute("BEGIN EXCLUSIVE")
+print("locked", flush=True)
+sys.stdin.read()
+db.execute("ROLLBACK")
+`;
+
 const RECORD_ONSETS = `
   const rec = (window.__onsets = { onsets: [], periods: [], last: null, arcInFrame: false, arcBefore: false });
   const raf = window.requestAnimationFrame.bind(window);
@@ -259,16 +270,13 @@ export const cases = [
     },
   },
   {
-    name: "test run: Escape pauses and resume restarts the trial; leaving full screen pauses; abort keeps the trial done",
+    name: "test run: Escape pauses and resume restarts the trial; leaving full screen pauses; abort keeps the one trial done",
     async run(world) {
       const { session, page, patient, definition } = await setUp(world, { practiceCount: 1, count: 4, catchRate: 0 });
       await fillFormAndBegin(page, { label: "Interim" });
 
-      await page.untilAfterOnset(0, 300, 4);
-      await page.key("Space");
-
-      // Escape just after the next stimulus appears.
-      await page.untilAfterOnset(1, 50, 0);
+      // Escape just after the practice stimulus appears.
+      await page.untilAfterOnset(0, 50, 0);
       await page.key("Escape");
       await page.waitFind(".pause-dialog", "the pause overlay");
       assert.equal(await page.text(".pause-dialog__message"), null, "an Escape pause has no message");
@@ -276,15 +284,15 @@ export const cases = [
       await sleep(300);
       const resumedAt = await session.execute("return performance.now();");
       await page.clickText(".pause-dialog .btn", "Resume");
-      const again = await page.untilAfterOnset(2, 0, 0);
+      const again = await page.untilAfterOnset(1, 0, 0);
       assert.ok(again - resumedAt >= definition.timing.fixationMinMs - FRAME_MS,
         `the interrupted trial starts again from its fixation (${again - resumedAt} ms after resume)`);
       assert.equal(await page.progress(), progressBefore, "the interrupted trial is not counted");
       await sleep(280);
       await page.key("Space");
 
-      // Leaving full screen during the next trial pauses with the resize message.
-      await page.untilAfterOnset(3, 0, 0);
+      // Leaving full screen during the first measured trial pauses with the resize message.
+      await page.untilAfterOnset(2, 0, 0);
       ok(await session.invoke("plugin:window|set_fullscreen", { value: false }));
       await page.waitFind(".pause-dialog__message", "the resize message");
       assert.match(await page.text(".pause-dialog__message"), /full screen/);
@@ -292,10 +300,10 @@ export const cases = [
       await waitFor("the overlay to close", async () => (await page.find(".pause-dialog")) === null);
       assert.equal(await session.execute("return window.innerWidth === screen.width;"), true, "back in full screen");
 
-      // That trial restarts; answer it, then abort during the one after.
-      await page.untilAfterOnset(4, 300, 4);
+      // That trial restarts; answer it, then abort during the next one.
+      await page.untilAfterOnset(3, 300, 4);
       await page.key("Space");
-      await page.untilAfterOnset(5, 40, 0);
+      await page.untilAfterOnset(4, 40, 0);
       await page.key("Escape");
       await page.clickText(".pause-dialog .btn", "Abort");
       await page.clickText("h1", "Test stopped early");
@@ -304,7 +312,8 @@ export const cases = [
       const full = ok(await session.invoke("get_session_with_trials", { id: stored.id }));
       assert.equal(full.status, "aborted");
       assert.equal(full.session_label, "interim");
-      assert.deepEqual(full.trials.map((t) => t.outcome), ["hit", "hit"], "the trials completed before the abort");
+      assert.deepEqual(full.trials.map((t) => t.outcome), ["hit"], "the one measured trial completed before the abort");
+      assert.equal(JSON.parse(full.summary_json).nMeasured, 1);
     },
   },
   {
@@ -322,6 +331,35 @@ export const cases = [
       assert.equal(await page.text(".ui-segmented__item--on"), "Post-treatment");
       assert.equal(await session.execute(`return document.querySelector("textarea").value;`), "New glasses");
       assert.equal(await session.execute("return window.innerWidth < screen.width;"), true, "full screen is left");
+    },
+  },
+  {
+    name: "test run: a completion refused by a locked data file keeps the trials for the retry",
+    async run(world) {
+      const { session, page, patient } = await setUp(world, { practiceCount: 0, count: 2, catchRate: 0 });
+      await fillFormAndBegin(page, { label: "Pre-treatment" });
+      await page.untilAfterOnset(0, 300, 4);
+      await page.key("Space");
+
+      // Another program holds the data file while the test ends.
+      if (spawnSync("python3", ["--version"]).status !== 0) throw new Skip("python3 is needed to lock the data file");
+      const dataFile = ok(await session.invoke("get_data_file_path"));
+      const locker = world.spawn("python3", ["-c", LOCK_DATA_FILE, dataFile], { stdio: ["pipe", "pipe", "pipe"] });
+      await waitFor("the data file to be locked", () => locker.output.includes("locked"), 10000, 20);
+      await page.untilAfterOnset(1, 300, 4);
+      await page.key("Space");
+      await waitFor("the completion-failed stage", () => page.text("h1").then((t) => t?.includes("not saved")), 20000);
+      assert.match(await page.text(".new-test__code"), /database is locked/);
+      assert.match(await page.text(".card"), /2 trial records could not be saved/);
+
+      locker.stdin.end();
+      await locker.exited;
+      await page.clickText(".btn", "Try saving again");
+      await page.clickText("h1", "Test complete");
+      const [stored] = await sessionsOf(session, patient.id);
+      const full = ok(await session.invoke("get_session_with_trials", { id: stored.id }));
+      assert.equal(full.status, "completed");
+      assert.deepEqual(full.trials.map((t) => t.outcome), ["hit", "hit"]);
     },
   },
 ];
