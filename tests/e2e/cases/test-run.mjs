@@ -91,7 +91,7 @@ class Page {
         [css, text],
       ),
     );
-    await this.click('[data-e2e-target="1"]');
+    await this.s.command("POST", `/element/${await this.waitFind('[data-e2e-target="1"]', `"${text}"`)}/click`, {});
     await this.s.execute(`document.querySelector('[data-e2e-target]')?.removeAttribute('data-e2e-target');`);
   }
 
@@ -166,12 +166,17 @@ async function setUp(world, protocolShape) {
     id: null,
     input: { name: definition.name, test_type: "central_rt", params_json: JSON.stringify(definition) },
   }));
+  // Start the page afresh, so it reads the stored calibration instead of asking for one.
+  await session.execute(`window.__before_reload = true; location.reload();`);
+  await waitFor("the page to load again", () =>
+    session.execute("return !window.__before_reload && document.readyState === 'complete' && !!window.__CORVANTA_IPC__;")
+      .catch(() => false), 15000);
   await session.execute(`location.hash = "#/run-test";`);
   const page = new Page(session);
-  if (await session.execute(`return !!document.querySelector("main.placeholder");`)) {
-    throw new Skip("the page's entry does not route to the new-test page yet");
+  await page.waitFind(".new-test .ui-select__trigger, .placeholder-page", "the new-test form");
+  if (await session.execute(`return !document.querySelector(".new-test");`)) {
+    throw new Skip("the route table does not lead to the new-test page yet");
   }
-  await page.waitFind(".new-test .ui-select__trigger", "the new-test form");
   return { session, page, patient, definition };
 }
 

@@ -225,6 +225,20 @@ describe("the end of a test", () => {
     expect(testRunStore.getState().testRunning).toBe(false);
   });
 
+  it("stays on the done stage when the history steps back onto the same page", async () => {
+    const router = await showPage(ada.id);
+    await begin();
+    // As the shell does while a test runs: a second entry for the same address.
+    act(() => router.history.push(router.history.location.href, router.history.location.state));
+    fireEvent.click(screen.getByRole("button", { name: "finish all" }));
+    await screen.findByText("Test complete");
+    await act(async () => {
+      router.history.back();
+      await new Promise((resolve) => setTimeout(resolve, 20));
+    });
+    expect(screen.getByText("Test complete")).toBeTruthy();
+  });
+
   it("returns to the form when the page is opened anew from the done stage", async () => {
     const router = await showPage(ada.id);
     await begin();

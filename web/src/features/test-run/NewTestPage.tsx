@@ -154,13 +154,28 @@ export function NewTestPage() {
   }, [running]);
   useEffect(() => () => testRunStore.getState().setTestRunning(false), []);
 
-  // A fresh visit to this page (its side-bar entry) after a test leads back to the form.
+  // A fresh visit to this page (its side-bar entry) after a test leads back to the form. Stepping
+  // through the history is no fresh visit: the shell steps back once as the test ends. The router
+  // announces a navigation before the history's other listeners hear of the step, so the
+  // decision waits for the end of that turn.
   const done = stage.kind === "done";
   useEffect(() => {
     if (!done) return;
-    return router.subscribe("onBeforeNavigate", (event) => {
-      if (event.toLocation.pathname === "/run-test") setStage({ kind: "setup" });
+    let traversed = false;
+    const stopHistory = router.history.subscribe(({ action }: { action: { type: string } }) => {
+      if (action.type === "BACK" || action.type === "FORWARD" || action.type === "GO") traversed = true;
     });
+    const stopNavigation = router.subscribe("onBeforeNavigate", (event) => {
+      queueMicrotask(() => {
+        const fresh = !traversed;
+        traversed = false;
+        if (fresh && event.toLocation.pathname === "/run-test") setStage({ kind: "setup" });
+      });
+    });
+    return () => {
+      stopHistory();
+      stopNavigation();
+    };
   }, [done, router]);
 
   const startDisabled =
