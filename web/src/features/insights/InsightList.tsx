@@ -1,9 +1,9 @@
-import type { Insight } from "./insights";
-import { severityMarks } from "./insights";
+import { severityMarks, type Insight } from "./insights";
 import "./insights.css";
 
+/** The notes as one list, each led by its severity's mark in that severity's colour. */
 export function InsightList({ insights }: { insights: readonly Insight[] }) {
-  if (insights.length === 0) return <p className="muted insight-empty">Nothing stands out in this session.</p>;
+  if (insights.length === 0) return <p className="muted insight-list__empty">Nothing stands out in this session.</p>;
   return (
     <ul className="insight-list">
       {insights.map((insight, i) => (
