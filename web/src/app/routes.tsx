@@ -38,7 +38,7 @@ const routeTree = rootRoute.addChildren([
   page("/", lazyPage("DashboardPage")),
   page("/patients", lazyPage("PatientListPage")),
   page("/patients/$id", lazyPage("PatientPage")),
-  page("/run-test", lazyPage("NewTestPage")),
+  page("/run-test", lazyRouteComponent(() => import("../features/test-run"), "NewTestPage")),
   page("/sessions/$id", lazyRouteComponent(() => import("../features/results"), "SessionResultsPage")),
   page("/compare/$preId/$postId", lazyRouteComponent(() => import("../features/compare"), "ComparePage")),
   page("/protocols", lazyPage("ProtocolsPage")),

@@ -28,5 +28,5 @@ export { testRunStore } from "./testRunStore";
 export { keyDisplayName, keyNames, testInstructions } from "./instructions";
 export { PauseOverlay, type PauseOverlayProps } from "./PauseOverlay";
 export { TestScreen, type TestScreenProps } from "./TestScreen";
-export { NewTestPage } from "./NewTestPage";
+export { NewTestPage } from "./pages";
 export { TestSummaryStage, type TestSummaryStageProps } from "./TestSummaryStage";
