@@ -16,9 +16,12 @@ import { ShellLayout } from "./ShellLayout";
 // the bundler folds it back into the entry.
 type PageName =
   | "DashboardPage"
+  | "PatientListPage"
+  | "PatientPage"
   | "NewTestPage"
   | "SessionResultsPage"
   | "ComparePage"
+  | "ProtocolsPage"
   | "SettingsPage";
 
 const lazyPage = (name: PageName) => lazyRouteComponent(() => import("./placeholders"), name);
@@ -39,9 +42,9 @@ const routeTree = rootRoute.addChildren([
   page("/", lazyPage("DashboardPage")),
   page("/patients", PatientListPage),
   page("/patients/$id", PatientPage),
-  page("/run-test", lazyPage("NewTestPage")),
-  page("/sessions/$id", lazyPage("SessionResultsPage")),
-  page("/compare/$preId/$postId", lazyPage("ComparePage")),
+  page("/run-test", lazyRouteComponent(() => import("../features/test-run"), "NewTestPage")),
+  page("/sessions/$id", lazyRouteComponent(() => import("../features/results"), "SessionResultsPage")),
+  page("/compare/$preId/$postId", lazyRouteComponent(() => import("../features/compare"), "ComparePage")),
   page("/protocols", ProtocolsPage),
   page("/settings", lazyRouteComponent(() => import("../features/settings"), "SettingsPage")),
   page("/calibration", CalibrationWizard),
