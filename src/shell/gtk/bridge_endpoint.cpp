@@ -1,5 +1,9 @@
 #include "shell/gtk/bridge_endpoint.h"
 
+#include <sys/random.h>
+
+#include <cerrno>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 
@@ -62,6 +66,26 @@ private:
     WebKitScriptMessageReply* reply_;
 };
 
+// 128 random bits as hex, from the system's random source.
+std::string secret_suffix() {
+    unsigned char bytes[16];
+    std::size_t filled = 0;
+    while (filled < sizeof bytes) {
+        const ssize_t got = getrandom(bytes + filled, sizeof bytes - filled, 0);
+        if (got < 0 && errno == EINTR) continue;
+        // Without a random source the bridge cannot be kept to its own frame.
+        if (got < 0) std::abort();
+        filled += static_cast<std::size_t>(got);
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char b : bytes) {
+        out.push_back(kHex[b >> 4]);
+        out.push_back(kHex[b & 0xf]);
+    }
+    return out;
+}
+
 }  // namespace
 
 std::optional<std::string_view> bridge_message_command(std::string_view message) {
@@ -101,13 +125,15 @@ std::optional<std::string_view> bridge_message_command(std::string_view message)
 
 BridgeEndpoint::BridgeEndpoint(BridgeHandler handler)
     : handler_(std::move(handler)), manager_(webkit_user_content_manager_new()) {
-    const std::string script(bridge_script());
+    // Message handlers are reachable from every frame of the view, whatever its origin; the
+    // script that knows this name is placed in the top frame only.
+    const std::string name = std::string(kMessageHandlerName) + "_" + secret_suffix();
+    const std::string script = bridge_script(name);
     WebKitUserScript* user_script =
         webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(manager_, user_script);
     webkit_user_script_unref(user_script);
-    const std::string name(kMessageHandlerName);
     webkit_user_content_manager_register_script_message_handler_with_reply(manager_, name.c_str(), nullptr);
     g_signal_connect(manager_, ("script-message-with-reply-received::" + name).c_str(), G_CALLBACK(on_message), this);
 }
