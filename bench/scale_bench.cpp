@@ -106,7 +106,7 @@ Figures measure(double factor) {
 void print_growth(const char* label, double small, double large, double data_ratio) {
     const double ratio = small > 0 ? large / small : 0;
     std::printf("  %-34s x%-6.1f (data x%.0f)%s\n", label, ratio, data_ratio,
-                ratio > data_ratio * 1.5 ? "  FASTER THAN THE DATA" : "");
+                ratio > data_ratio * 1.5 ? "  GROWS FASTER THAN THE DATA" : "");
 }
 
 }  // namespace

@@ -66,8 +66,9 @@ async function bridgeLoad(world) {
   const report = (label, { wallMs, results }) => {
     const foreign = results.filter((r) => r.own !== true).length;
     const sorted = results.map((r) => r.ms).sort((a, b) => a - b);
+    // The page's clock counts whole milliseconds here, so the mean comes from the total.
     console.log(`  ${label.padEnd(36)} p50 ${ms(quantile(sorted, 0.5))}, p99 ${ms(quantile(sorted, 0.99))}, ` +
-      `max ${ms(sorted[sorted.length - 1])}; all answered in ${ms(wallMs)}; ` +
+      `max ${ms(sorted[sorted.length - 1])}; all answered in ${ms(wallMs)} (${(wallMs / results.length).toFixed(2)} ms a call); ` +
       `${results.length - foreign}/${results.length} own replies${foreign ? "  WRONG REPLIES" : ""}`);
     return foreign;
   };
