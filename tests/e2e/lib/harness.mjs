@@ -108,7 +108,20 @@ export class CaseWorld {
     await sleep(200);
     for (const child of this.processes) if (child.exitCode === null && child.signalCode === null) killTree(child.pid);
     for (const pid of this.adopted) killTree(pid);
-    rmSync(this.root, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+    // WebKit's helper processes may still be writing their caches here for a moment after the
+    // program has gone; a folder left behind in the temporary area must not end the whole run.
+    for (let attempt = 0; ; attempt++) {
+      try {
+        rmSync(this.root, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+        return;
+      } catch (error) {
+        if (attempt === 2) {
+          console.log(`      note: could not remove ${this.root}: ${error.code ?? error}`);
+          return;
+        }
+        await sleep(1000);
+      }
+    }
   }
 }
 
