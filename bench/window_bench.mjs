@@ -78,29 +78,35 @@ async function bridgeLoad(world) {
   return foreign === 0;
 }
 
-// Animates a box every frame, runs one command after a settled second, keeps animating half a
-// second after its answer, and gives the frame times and the command's start and end.
+// Animates a box every frame; once sixty frames in a row came at the display's pace (the page has
+// settled after its start), runs one command, keeps animating half a second after its answer,
+// and gives the frame times, the command's start and end, and when the page settled.
 const ANIMATE_SCRIPT = `
   const [cmd, args, done] = arguments;
   const box = document.createElement("div");
   box.style.cssText = "position:fixed;left:0;top:0;width:40px;height:40px;background:#3b82f6;z-index:99";
   document.body.appendChild(box);
+  const began = performance.now();
   const frames = [];
+  let steady = 0;
+  let start = null;
   let running = true;
-  const tick = (t) => {
-    frames.push(t);
-    box.style.transform = "translateX(" + (frames.length % 600) + "px)";
-    if (running) requestAnimationFrame(tick);
-  };
-  requestAnimationFrame(tick);
-  setTimeout(() => {
-    const start = performance.now();
+  const run = () => {
+    start = performance.now();
     const finish = (outcome) => {
       const end = performance.now();
-      setTimeout(() => { running = false; box.remove(); done({ frames, start, end, outcome }); }, 500);
+      setTimeout(() => { running = false; box.remove(); done({ frames, start, end, outcome, settledMs: start - began }); }, 500);
     };
     window.__CORVANTA_IPC__.invoke(cmd, args).then(() => finish("ok"), (e) => finish(String(e)));
-  }, 1000);`;
+  };
+  const tick = (t) => {
+    if (frames.length > 0) steady = t - frames[frames.length - 1] < 25 ? steady + 1 : 0;
+    frames.push(t);
+    box.style.transform = "translateX(" + (frames.length % 600) + "px)";
+    if (start === null && (steady >= 60 || t - began > 10000)) run();
+    if (running) requestAnimationFrame(tick);
+  };
+  requestAnimationFrame(tick);`;
 
 function frameFigures({ frames, start, end }) {
   const intervals = [];
@@ -115,8 +121,9 @@ function frameFigures({ frames, start, end }) {
   const before = frames.filter((t) => t < start).at(-1) ?? start;
   const after = frames.find((t) => t > end) ?? end;
   if (!frames.some((t) => t >= start && t <= end)) longestDuring = Math.max(longestDuring, after - before);
-  intervals.sort((a, b) => a - b);
-  return { commandMs: end - start, longestDuring, medianBefore: quantile(intervals, 0.5) };
+  // The settled stretch just before the command.
+  const settled = intervals.slice(-60).sort((a, b) => a - b);
+  return { commandMs: end - start, longestDuring, medianBefore: quantile(settled, 0.5) };
 }
 
 async function paintingDuringLongCommands(world) {
@@ -136,7 +143,8 @@ async function paintingDuringLongCommands(world) {
     const f = frameFigures(run);
     const stalled = f.longestDuring > 4 * f.medianBefore;
     ok &&= !stalled;
-    console.log(`  ${label.padEnd(18)} command ${ms(f.commandMs)}; frame interval before ${ms(f.medianBefore)}, ` +
+    console.log(`  ${label.padEnd(18)} page settled after ${ms(run.settledMs)}; command ${ms(f.commandMs)}; ` +
+      `frame interval before ${ms(f.medianBefore)}, ` +
       `longest gap while it ran ${ms(f.longestDuring)}${stalled ? "  WINDOW STOPPED PAINTING" : ""}`);
   }
   return ok;
