@@ -3,6 +3,7 @@
 set -euo pipefail
 build=${1:-build}
 status=0
+echo "machine: $(nproc) cores ($(grep -m1 "model name" /proc/cpuinfo | cut -d: -f2 | sed "s/^ //")), $(free -g | awk '/^Mem:/{print $2}') GiB memory"
 for b in "$build"/*_bench; do
   [ -x "$b" ] || continue
   echo "== $(basename "$b")"
@@ -19,4 +20,9 @@ for b in bench/*.window.mjs; do
   echo "== $(basename "$b")"
   bash tests/e2e/with_display.sh node "$b" || status=1
 done
+# The real window under Xvfb and openbox: the bridge under load, painting during long commands.
+if [ -x "$build/corvanta" ] && [ -x "$build/scale_bench" ]; then
+  echo "== window_bench"
+  tests/gtk/with_display.sh node bench/window_bench.mjs "$build" || status=1
+fi
 exit $status
