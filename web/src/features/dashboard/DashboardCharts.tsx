@@ -12,7 +12,7 @@ import {
   XAxis,
   YAxis,
 } from "recharts";
-import { TEST_TYPES } from "../../lib/records";
+import { TEST_TYPES, type TestType } from "../../lib/records";
 import { testTypeColors, testTypeLabels } from "../protocols";
 import type { MonthQuality, WeekBucket } from "./analytics";
 
@@ -38,8 +38,12 @@ export function WeeklyChart({ weeks }: { weeks: WeekBucket[] }) {
         <CartesianGrid strokeDasharray="3 3" vertical={false} />
         <XAxis dataKey="label" tick={tick} />
         <YAxis allowDecimals={false} tick={tick} />
-        <Tooltip contentStyle={tooltipStyle} cursor={{ fill: "var(--hover)" }} />
-        <Legend wrapperStyle={{ fontSize: 13 }} />
+        <Tooltip
+          contentStyle={tooltipStyle}
+          cursor={{ fill: "var(--hover)" }}
+          itemSorter={(item) => TEST_TYPES.indexOf(item.dataKey as TestType)}
+        />
+        <Legend wrapperStyle={{ fontSize: 13 }} itemSorter={null} />
         {TEST_TYPES.map((type, i) => (
           <Bar
             key={type}
@@ -66,7 +70,7 @@ export function QualityChart({ months }: { months: MonthQuality[] }) {
         <XAxis dataKey="label" tick={tick} />
         <YAxis domain={[0, 100]} ticks={[0, 25, 50, 75, 100]} tickFormatter={(v: number) => `${v}%`} tick={tick} />
         <Tooltip contentStyle={tooltipStyle} formatter={percentOrDash} />
-        <Legend wrapperStyle={{ fontSize: 13 }} />
+        <Legend wrapperStyle={{ fontSize: 13 }} itemSorter={null} />
         {qualityLines.map((line) => (
           <Line
             key={line.key}

@@ -164,7 +164,7 @@ export function DashboardPage() {
       <div className="dash-tiles">
         <TileGrid>
           <Tile value={activePatients.data?.length ?? null} label="Active patients" />
-          <Tile value={data?.thisWeek ?? null} label="Tests completed in the last 7 days" />
+          <Tile value={data?.thisWeek ?? null} label="Tests in the last 7 days" />
           <Tile value={data?.outcomes.nPairs ?? null} label="Pre/post pairs" />
           <Tile
             value={change?.text ?? null}

@@ -153,7 +153,11 @@ function statistics(summary: SessionSummary, testType: string, threshold: number
   }
   return [
     { text: "Results", style: "h2" },
-    { table: { widths: ["*", "auto"], body: rows }, layout: resultsTableLayout, margin: [0, 0, 0, 14] },
+    {
+      table: { widths: ["*", "auto"], body: rows.map(([name, value]) => [name, { text: value, alignment: "right" }]) },
+      layout: resultsTableLayout,
+      margin: [0, 0, 0, 14],
+    },
   ];
 }
 
