@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs every benchmark program; each prints its own ratios against its floor.
+# Runs every benchmark program; each prints its own ratios or figures against its target.
 set -euo pipefail
 build=${1:-build}
 status=0

@@ -15,6 +15,7 @@
 #include "db/patients.h"
 #include "db/sessions.h"
 #include "db/trials.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -24,14 +25,7 @@ using namespace corvanta::db;
 constexpr int kTrials = 1000;
 constexpr int kSessions = 5000;
 
-fs::path scratch_folder() {
-    static const fs::path dir = [] {
-        std::string pattern = (fs::temp_directory_path() / "corvanta-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        return fs::path(pattern);
-    }();
-    return dir;
-}
+using corvanta::bench::scratch_folder;
 
 SessionInput session_input(const std::string& patient_id) {
     SessionInput in;

@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "commands/dispatch.h"
-#include "commands/setup.h"
+#include "commands/startup.h"
 #include "shell/embedded_assets.h"
 #include "shell/gtk/app.h"
 #include "shell/plugins/builtin_plugins.h"

@@ -4,11 +4,12 @@
 
 namespace corvanta::commands {
 
-Arguments::Arguments(shell::AppHandle& app, std::string_view command, std::string_view args_json)
-    : app_(app), command_(command) {
+Arguments::Arguments(shell::AppHandle& app, std::string_view command, std::string_view args_json,
+                     std::string_view byte_array_key)
+    : app_(app), command_(command), byte_array_key_(byte_array_key) {
     // Arguments that are not a JSON object hold no keys: every key is then missing.
     try {
-        object_ = json::parse(args_json);
+        object_ = byte_array_key.empty() ? json::parse(args_json) : json::parse(args_json, byte_array_key, bytes_);
     } catch (const json::ReadError&) {
     }
     if (object_.kind != json::Kind::Object) {
@@ -46,7 +47,12 @@ std::optional<std::string> Arguments::optional_string(std::string_view key) {
 
 bool Arguments::flag(std::string_view key) { return structured(key, json::read_bool); }
 
-std::vector<std::uint8_t> Arguments::byte_array(std::string_view key) { return structured(key, json::read_bytes); }
+std::vector<std::uint8_t> Arguments::byte_array(std::string_view key) {
+    const json::Value& value = required(key);
+    if (key != byte_array_key_ || value.kind != json::Kind::Array) return structured(key, json::read_bytes);
+    if (bytes_.refusal) refuse(key, *bytes_.refusal);
+    return std::move(bytes_.bytes);
+}
 
 void Arguments::refuse(std::string_view key, std::string_view reason) const {
     throw ArgumentError("invalid args `" + std::string(key) + "` for command `" + std::string(command_) +

@@ -30,7 +30,10 @@ private:
 // The arguments of one request, read in the order the command asks for them.
 class Arguments {
 public:
-    Arguments(shell::AppHandle& app, std::string_view command, std::string_view args_json);
+    // `byte_array_key`: the key of the command's byte array, if it has one, which is read
+    // straight into bytes while the text is parsed.
+    Arguments(shell::AppHandle& app, std::string_view command, std::string_view args_json,
+              std::string_view byte_array_key = {});
 
     shell::AppHandle& app() { return app_; }
 
@@ -60,6 +63,8 @@ private:
     shell::AppHandle& app_;
     std::string_view command_;
     json::Value object_;
+    std::string_view byte_array_key_;
+    json::ByteArrayMember bytes_;
 };
 
 }  // namespace corvanta::commands

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "db/error.h"
+#include "db/paths.h"
 
 namespace corvanta::commands {
 
@@ -57,7 +58,7 @@ void write_all(int fd, const char* data, std::size_t size) {
 }
 
 void sync_or_fail(int fd) {
-    if (::fsync(fd) != 0) fail_io(errno);
+    if (durability_calls().sync(fd) != 0) fail_io(errno);
 }
 
 // Makes a rename durable; a folder that cannot be opened or synced is not an error of the
@@ -67,16 +68,19 @@ void sync_parent_folder(const fs::path& path) noexcept {
     if (folder.empty()) folder = ".";
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
-    ::fsync(fd);
+    durability_calls().sync(fd);
     ::close(fd);
 }
 
 }  // namespace
 
-bool is_whole_path(std::string_view text) { return text.find('\0') == std::string_view::npos; }
+DurabilityCalls& durability_calls() {
+    static DurabilityCalls calls{::fsync, ::rename};
+    return calls;
+}
 
 fs::path path_from_text(std::string_view text) {
-    if (!is_whole_path(text)) throw db::AppError::io("file name contained an unexpected NUL byte");
+    if (!db::is_whole_path(text)) throw db::AppError::io("file name contained an unexpected NUL byte");
     return fs::path(text);
 }
 
@@ -117,8 +121,12 @@ void sync_file(const fs::path& path) {
 }
 
 void rename_over(const fs::path& from, const fs::path& to) {
-    if (::rename(from.c_str(), to.c_str()) != 0) fail_io(errno);
+    if (durability_calls().rename(from.c_str(), to.c_str()) != 0) fail_io(errno);
     sync_parent_folder(to);
+}
+
+void remove_if_present(const fs::path& path) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) fail_io(errno);
 }
 
 void copy_file_synced(const fs::path& from, const fs::path& to) {
@@ -137,12 +145,6 @@ void copy_file_synced(const fs::path& from, const fs::path& to) {
     sync_or_fail(target.get());
     target.close_checked();
     sync_parent_folder(to);
-}
-
-void remove_db_files(const fs::path& data_file) noexcept {
-    ::unlink(data_file.c_str());
-    ::unlink((data_file.native() + "-wal").c_str());
-    ::unlink((data_file.native() + "-shm").c_str());
 }
 
 std::string utc_file_time() {

@@ -11,10 +11,6 @@ namespace corvanta::commands {
 // (a name without a dot gets one): clinic.sqlite -> clinic.db.partial, export -> export.partial.
 std::filesystem::path with_extension(const std::filesystem::path& path, std::string_view extension);
 
-// Whether `text` names a path the system can take as it stands: a NUL byte would end it early,
-// so the call would reach another file than the one named.
-bool is_whole_path(std::string_view text);
-
 // `text` as a path; Io when it holds a NUL byte.
 std::filesystem::path path_from_text(std::string_view text);
 
@@ -33,13 +29,21 @@ void sync_file(const std::filesystem::path& path);
 // Renames `from` over `to`, replacing an existing file, and flushes the folder entry.
 void rename_over(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// Deletes the entry at `path` when there is one; Io for any other failure.
+void remove_if_present(const std::filesystem::path& path);
+
 // Copies `from` byte for byte to `to` (created or truncated) and flushes the copy.
 void copy_file_synced(const std::filesystem::path& from, const std::filesystem::path& to);
 
-// Deletes a data file, then its "-wal" and "-shm" files; every failure is ignored.
-void remove_db_files(const std::filesystem::path& data_file) noexcept;
-
 // The current UTC time as used in safety-copy names: 2026-03-14_09-05-07.
 std::string utc_file_time();
+
+// The two calls whose order makes a replacement durable: the new content is flushed before the
+// rename, and the folder after it. Tests put recorders in their place.
+struct DurabilityCalls {
+    int (*sync)(int fd);
+    int (*rename)(const char* from, const char* to);
+};
+DurabilityCalls& durability_calls();
 
 }  // namespace corvanta::commands

@@ -2,11 +2,10 @@
 
 #include <sqlite3.h>
 
-#include <cstring>
 #include <system_error>
 
 #include "db/migrations.h"
-#include "json/writer.h"
+#include "text/utf8.h"
 
 namespace corvanta::db {
 
@@ -24,29 +23,6 @@ const char* storage_class_name(int type) {
     case SQLITE_BLOB: return "Blob";
     default: return "Null";
     }
-}
-
-// Stored text must be UTF-8 before it can go out as JSON.
-bool valid_utf8(const unsigned char* s, std::size_t n) {
-    std::size_t i = 0;
-    while (i < n) {
-        // Most stored text is ASCII: skip it eight bytes at a time.
-        while (i + 8 <= n) {
-            std::uint64_t chunk;
-            std::memcpy(&chunk, s + i, 8);
-            if (chunk & 0x8080808080808080ull) break;
-            i += 8;
-        }
-        if (i >= n) break;
-        if (s[i] < 0x80) {
-            ++i;
-            continue;
-        }
-        const std::size_t len = json::utf8_sequence_length(s + i, s + n);
-        if (len == 0) return false;
-        i += len;
-    }
-    return true;
 }
 
 }  // namespace
@@ -195,7 +171,8 @@ void Statement::throw_not_utf8(int i, std::string_view column) const {
 
 std::string_view Statement::text_view(int i, std::string_view column) const {
     const std::string_view text = unchecked_text_view(i, column);
-    if (!valid_utf8(reinterpret_cast<const unsigned char*>(text.data()), text.size())) throw_not_utf8(i, column);
+    // Stored text must be UTF-8 before it can go out as JSON.
+    if (!text::is_valid(text)) throw_not_utf8(i, column);
     return text;
 }
 
@@ -260,6 +237,17 @@ void Transaction::commit() {
 
 // ---- Opening ----
 
+Connection open_connection(const std::string& name) {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(name.c_str(), &raw, kOpenFlags, nullptr);
+    Connection connection(raw);
+    if (rc != SQLITE_OK) {
+        if (raw == nullptr) throw AppError::database(sqlite3_errstr(rc));
+        throw_sqlite(raw);
+    }
+    return connection;
+}
+
 Connection open_database(const std::filesystem::path& path) {
     const std::filesystem::path parent = path.parent_path();
     if (!parent.empty()) {
@@ -272,10 +260,8 @@ Connection open_database(const std::filesystem::path& path) {
     if (const auto nul = native.find('\0'); nul != std::string::npos)
         throw AppError::database("nul byte found in provided data at position: " + std::to_string(nul));
 
-    sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(native.c_str(), &raw, kOpenFlags, nullptr);
-    Connection connection(raw);
-    if (rc != SQLITE_OK) throw_sqlite(raw);
+    Connection connection = open_connection(native);
+    sqlite3* raw = connection.handle();
 
     connection.execute("PRAGMA journal_mode = WAL");
     connection.execute("PRAGMA foreign_keys = ON");

@@ -119,6 +119,10 @@ private:
     bool open_;
 };
 
+// Opens `name` (a file path, ":memory:" or a URI) with the store's flags: read-write, create,
+// URI names, no SQLite mutex. Nothing else is set. Database error on failure.
+Connection open_connection(const std::string& name);
+
 // Opens (creating when missing) the data file at `path` and brings it to schema version 4.
 // Throws AppError: Io for the parent folder, Database for SQLite and migration failures.
 Connection open_database(const std::filesystem::path& path);

@@ -1,9 +1,8 @@
 #include "db/patients.h"
 
-#include <cstdint>
-
 #include "db/ids.h"
 #include "db/rows.h"
+#include "text/utf8.h"
 
 namespace corvanta::db {
 
@@ -36,27 +35,11 @@ const std::vector<Field>& input_fields() {
     return fields;
 }
 
-bool is_white_space(std::uint32_t cp) {
-    return (cp >= 0x09 && cp <= 0x0d) || cp == 0x20 || cp == 0x85 || cp == 0xa0 || cp == 0x1680 ||
-           (cp >= 0x2000 && cp <= 0x200a) || cp == 0x2028 || cp == 0x2029 || cp == 0x202f || cp == 0x205f ||
-           cp == 0x3000;
-}
-
-// Decodes the code point starting at `pos` of valid UTF-8; returns its length in bytes.
-std::size_t decode_at(std::string_view s, std::size_t pos, std::uint32_t& cp) {
-    const auto c = static_cast<unsigned char>(s[pos]);
-    std::size_t len = c < 0x80 ? 1 : (c & 0xe0) == 0xc0 ? 2 : (c & 0xf0) == 0xe0 ? 3 : 4;
-    if (pos + len > s.size()) len = 1;
-    cp = len == 1 ? c : len == 2 ? (c & 0x1fu) : len == 3 ? (c & 0x0fu) : (c & 0x07u);
-    for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[pos + k]) & 0x3fu);
-    return len;
-}
-
 void bind_input(Statement& statement, std::string_view id, const PatientInput& input) {
     statement.bind(1, id)
         .bind(2, input.external_id)
-        .bind(3, trim_white_space(input.first_name))
-        .bind(4, trim_white_space(input.last_name))
+        .bind(3, text::trim_white_space(input.first_name))
+        .bind(4, text::trim_white_space(input.last_name))
         .bind(5, input.dob)
         .bind(6, input.notes);
 }
@@ -66,26 +49,6 @@ void bind_input(Statement& statement, std::string_view id, const PatientInput& i
 }
 
 }  // namespace
-
-std::string trim_white_space(std::string_view text) {
-    std::size_t begin = 0;
-    while (begin < text.size()) {
-        std::uint32_t cp;
-        const std::size_t len = decode_at(text, begin, cp);
-        if (!is_white_space(cp)) break;
-        begin += len;
-    }
-    std::size_t end = text.size();
-    while (end > begin) {
-        std::size_t start = end - 1;
-        while (start > begin && (static_cast<unsigned char>(text[start]) & 0xc0) == 0x80) --start;
-        std::uint32_t cp;
-        decode_at(text, start, cp);
-        if (!is_white_space(cp)) break;
-        end = start;
-    }
-    return std::string(text.substr(begin, end - begin));
-}
 
 PatientInput read_patient_input(const json::Value& value) {
     return json::read_struct(value, "PatientInput", input_fields());
@@ -136,7 +99,7 @@ std::vector<Patient> query_patients(Connection& connection, bool include_archive
 }
 
 Patient insert_patient(Connection& connection, const PatientInput& input) {
-    if (trim_white_space(input.first_name).empty() && trim_white_space(input.last_name).empty())
+    if (text::trim_white_space(input.first_name).empty() && text::trim_white_space(input.last_name).empty())
         throw AppError::invalid_input("patient needs a name");
     const std::string id = new_uuid_v4();
     Statement statement(connection, kInsert);

@@ -47,7 +47,4 @@ Patient insert_patient(Connection& connection, const PatientInput& input);
 Patient update_patient_row(Connection& connection, std::string_view id, const PatientInput& input);
 void set_patient_archived(Connection& connection, std::string_view id, bool archived);
 
-// Removes Unicode White_Space from both ends of UTF-8 text.
-std::string trim_white_space(std::string_view text);
-
 }  // namespace corvanta::db

@@ -6,14 +6,36 @@ namespace corvanta::db {
 
 using namespace std::chrono;
 
-TimePoint system_now() { return time_point_cast<nanoseconds>(system_clock::now()); }
+TimePoint::TimePoint(sys_seconds whole, nanoseconds fraction) : seconds(whole), subseconds(fraction) {
+    // Normalised so that equal moments compare equal.
+    const auto carry = floor<std::chrono::seconds>(subseconds);
+    seconds += carry;
+    subseconds -= carry;
+}
+
+TimePoint TimePoint::operator+(nanoseconds offset) const { return TimePoint(seconds, subseconds + offset); }
+
+TimePoint system_now() { return TimePoint(system_clock::now()); }
+
+namespace {
+
+year_month_day local_date(TimePoint instant, int offset_minutes) {
+    return year_month_day{floor<days>(instant.seconds + minutes(offset_minutes))};
+}
+
+}  // namespace
+
+bool fits_time_text(TimePoint instant, int offset_minutes) {
+    const int y = static_cast<int>(local_date(instant, offset_minutes).year());
+    return y >= 0 && y <= 9999;
+}
 
 std::string format_time_text(TimePoint instant, int offset_minutes) {
-    const auto local = instant + minutes(offset_minutes);
+    const auto local = instant.seconds + minutes(offset_minutes);
     const auto day = floor<days>(local);
     const year_month_day date{day};
-    const hh_mm_ss<nanoseconds> clock{local - day};
-    const long long nanos = clock.subseconds().count();
+    const hh_mm_ss<std::chrono::seconds> clock{local - day};
+    const long long nanos = instant.subseconds.count();
 
     char buffer[64];
     int n = std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02uT%02lld:%02lld:%02lld", static_cast<int>(date.year()),
@@ -98,15 +120,17 @@ std::optional<ParsedTime> parse_time_text(std::string_view s) {
 
     const year_month_day date{year{y}, month{static_cast<unsigned>(mo)}, day{static_cast<unsigned>(d)}};
     if (!date.ok() || h > 23 || mi > 59 || sec > 59) return std::nullopt;
-    const auto local = sys_days{date} + hours{h} + minutes{mi} + seconds{sec} + nanoseconds{nanos};
-    return ParsedTime{local - minutes{offset_minutes}, offset_minutes};
+    const sys_seconds local = sys_days{date} + hours{h} + minutes{mi} + std::chrono::seconds{sec};
+    return ParsedTime{TimePoint(local - minutes{offset_minutes}, nanoseconds{nanos}), offset_minutes};
 }
 
 std::string next_start_time(const std::optional<std::string>& latest, const std::string& now) {
     if (!latest || now > *latest) return now;
     const auto parsed = parse_time_text(*latest);
     if (!parsed) return now;
-    return format_time_text(parsed->instant + milliseconds{1}, parsed->offset_minutes);
+    const TimePoint next = parsed->instant + milliseconds{1};
+    if (!fits_time_text(next, parsed->offset_minutes)) return now;
+    return format_time_text(next, parsed->offset_minutes);
 }
 
 }  // namespace corvanta::db

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "json/writer.h"
+#include "text/utf8.h"
 
 namespace corvanta::json {
 
@@ -14,30 +15,6 @@ namespace {
 // Deeper documents are refused so that no reader or destructor recurses without bound.
 constexpr std::size_t kDepthLimit = 128;
 
-// The parser quotes the bytes it last read, which can end inside a multi-byte character; the
-// message goes out in a JSON reply, so such bytes become U+FFFD.
-std::string valid_utf8_text(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* const end = p + text.size();
-    while (p < end) {
-        if (*p < 0x80) {
-            out.push_back(static_cast<char>(*p++));
-            continue;
-        }
-        const std::size_t len = utf8_sequence_length(p, end);
-        if (len == 0) {
-            out += "\xEF\xBF\xBD";
-            ++p;
-            continue;
-        }
-        out.append(reinterpret_cast<const char*>(p), len);
-        p += len;
-    }
-    return out;
-}
-
 std::string parser_message(const nlohmann::detail::exception& error) {
     std::string_view message = error.what();
     // Drop the library's "[json.exception.parse_error.101] " tag; keep the line and column.
@@ -45,23 +22,39 @@ std::string parser_message(const nlohmann::detail::exception& error) {
         auto close = message.find("] ");
         if (close != std::string_view::npos) message.remove_prefix(close + 2);
     }
-    return valid_utf8_text(message);
+    // The parser quotes the bytes it last read, which can end inside a multi-byte character; the
+    // message goes out in a JSON reply, so such bytes become U+FFFD.
+    return text::replace_invalid(message);
 }
 
-// Builds a Value tree from the parser's events, keeping duplicate keys and number kinds.
+// A number with neither fraction nor exponent is an integer, however large: beyond 64 bits the
+// parser hands it over as a double, and the digits are kept so that a refusal can quote them.
+Value float_value(double f, const std::string& literal) {
+    Value v;
+    v.kind = Kind::Float;
+    v.float_value = f;
+    if (literal.find_first_of(".eE") == std::string::npos) v.text = literal;
+    return v;
+}
+
+// Builds a Value tree from the parser's events, keeping duplicate keys and number kinds; one
+// top-level member may go into a ByteArrayMember instead.
 class TreeBuilder {
 public:
     using json = nlohmann::json;
 
+    TreeBuilder() = default;
+    TreeBuilder(std::string_view byte_key, ByteArrayMember& bytes) : byte_key_(byte_key), bytes_(&bytes) {}
+
     Value root;
     std::string error;
 
-    bool null() { return add(Value{}); }
+    bool null() { return scalar(Value{}); }
     bool boolean(bool b) {
         Value v;
         v.kind = Kind::Boolean;
         v.boolean = b;
-        return add(std::move(v));
+        return scalar(std::move(v));
     }
     bool number_integer(json::number_integer_t n) {
         Value v;
@@ -72,56 +65,47 @@ public:
             v.kind = Kind::Signed;
             v.signed_value = n;
         }
-        return add(std::move(v));
+        return scalar(std::move(v));
     }
     bool number_unsigned(json::number_unsigned_t n) {
+        if (in_bytes_ && skip_depth_ == 0 && n <= 255) {
+            if (!bytes_->refusal) bytes_->bytes.push_back(static_cast<std::uint8_t>(n));
+            return true;
+        }
         Value v;
         v.kind = Kind::Unsigned;
         v.unsigned_value = n;
-        return add(std::move(v));
+        return scalar(std::move(v));
     }
     bool number_float(json::number_float_t f, const std::string& literal) {
         if (!std::isfinite(f)) return fail("number out of range: " + literal);
-        Value v;
-        v.kind = Kind::Float;
-        v.float_value = f;
-        return add(std::move(v));
+        return scalar(float_value(f, literal));
     }
     bool string(std::string& s) {
+        if (in_bytes_ && (skip_depth_ > 0 || bytes_->refusal)) return true;
         Value v;
         v.kind = Kind::String;
         v.text = std::move(s);
-        return add(std::move(v));
+        return scalar(std::move(v));
     }
     bool binary(json::binary_t&) { return fail("binary values are not JSON"); }
-    bool start_object(std::size_t) {
-        Value v;
-        v.kind = Kind::Object;
-        return open(std::move(v));
-    }
+    bool start_object(std::size_t) { return open(Kind::Object); }
     bool key(std::string& k) {
+        if (in_bytes_) return true;
+        if (bytes_ != nullptr && stack_.size() == 1) capture_next_ = k == byte_key_;
         stack_.back()->members.emplace_back(std::move(k), Value{});
         return true;
     }
-    bool end_object() {
-        stack_.pop_back();
-        return true;
-    }
-    bool start_array(std::size_t) {
-        Value v;
-        v.kind = Kind::Array;
-        return open(std::move(v));
-    }
-    bool end_array() {
-        stack_.pop_back();
-        return true;
-    }
+    bool end_object() { return close(); }
+    bool start_array(std::size_t) { return open(Kind::Array); }
+    bool end_array() { return close(); }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) {
         return fail(parser_message(ex));
     }
 
 private:
     Value* place(Value&& v) {
+        capture_next_ = false;
         if (stack_.empty()) {
             root = std::move(v);
             return &root;
@@ -134,14 +118,55 @@ private:
         top->members.back().second = std::move(v);
         return &top->members.back().second;
     }
-    bool add(Value&& v) {
-        place(std::move(v));
+    bool scalar(Value&& v) {
+        if (!in_bytes_) {
+            place(std::move(v));
+        } else if (skip_depth_ == 0) {
+            byte_element(v);
+        }
         return true;
     }
-    bool open(Value&& v) {
-        if (stack_.size() >= kDepthLimit) return fail("recursion limit exceeded");
-        stack_.push_back(place(std::move(v)));
+    bool open(Kind kind) {
+        if (depth_ >= kDepthLimit) return fail("recursion limit exceeded");
+        ++depth_;
+        Value v;
+        v.kind = kind;
+        if (in_bytes_) {
+            // A container inside the byte array is refused as an element; its content is skipped.
+            if (skip_depth_++ == 0) byte_element(v);
+            return true;
+        }
+        const bool starts_bytes = capture_next_ && kind == Kind::Array;
+        Value* placed = place(std::move(v));
+        if (starts_bytes) {
+            in_bytes_ = true;
+            bytes_->bytes.clear();
+            bytes_->refusal.reset();
+        } else {
+            stack_.push_back(placed);
+        }
         return true;
+    }
+    bool close() {
+        --depth_;
+        if (!in_bytes_) {
+            stack_.pop_back();
+        } else if (skip_depth_ > 0) {
+            --skip_depth_;
+        } else {
+            in_bytes_ = false;
+        }
+        return true;
+    }
+    // Keeps a byte; the first element that is none refuses the whole array.
+    void byte_element(const Value& item) {
+        if (bytes_->refusal) return;
+        try {
+            bytes_->bytes.push_back(read_byte(item));
+        } catch (const ReadError& refusal) {
+            bytes_->refusal = refusal.what();
+            bytes_->bytes = {};
+        }
     }
     bool fail(std::string message) {
         if (error.empty()) error = std::move(message);
@@ -149,6 +174,12 @@ private:
     }
 
     std::vector<Value*> stack_;
+    std::size_t depth_ = 0;
+    std::string_view byte_key_;
+    ByteArrayMember* bytes_ = nullptr;
+    bool capture_next_ = false;  // the next value is that of the byte array's key
+    bool in_bytes_ = false;
+    std::size_t skip_depth_ = 0;  // containers open inside the byte array
 };
 
 // Accepts or refuses a document without keeping it.
@@ -240,12 +271,31 @@ const Value* Value::find(std::string_view key) const noexcept {
     return nullptr;
 }
 
-Value parse(std::string_view text) {
+namespace {
+
+Value build(std::string_view text, TreeBuilder& builder) {
     if (auto error = stray_byte_error(text)) throw ParseError(*error);
-    TreeBuilder builder;
     const bool ok = nlohmann::json::sax_parse(text.begin(), text.end(), &builder);
     if (!ok) throw ParseError(builder.error.empty() ? "invalid JSON" : builder.error);
     return std::move(builder.root);
+}
+
+}  // namespace
+
+Value parse(std::string_view text) {
+    TreeBuilder builder;
+    return build(text, builder);
+}
+
+Value parse(std::string_view text, std::string_view key, ByteArrayMember& out) {
+    out = {};
+    TreeBuilder builder(key, out);
+    try {
+        return build(text, builder);
+    } catch (const ParseError&) {
+        out = {};
+        throw;
+    }
 }
 
 std::optional<std::string> syntax_error(std::string_view text) {
@@ -263,6 +313,7 @@ std::string describe(const Value& value) {
     case Kind::Unsigned: return "integer `" + std::to_string(value.unsigned_value) + "`";
     case Kind::Signed: return "integer `" + std::to_string(value.signed_value) + "`";
     case Kind::Float:
+        if (value.is_big_integer()) return "integer `" + value.text + "`";
         out = "floating point `";
         append_double(out, value.float_value);
         out.push_back('`');
@@ -314,6 +365,7 @@ bool read_bool(const Value& value) {
 
 std::int64_t read_i64(const Value& value) {
     if (value.kind == Kind::Signed) return value.signed_value;
+    if (value.is_big_integer()) throw_invalid_value(value, "i64");
     if (value.kind != Kind::Unsigned) throw_invalid_type(value, "i64");
     if (value.unsigned_value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
         throw_invalid_value(value, "i64");
@@ -343,13 +395,15 @@ std::vector<std::uint8_t> read_bytes(const Value& value) {
     if (value.kind != Kind::Array) throw_invalid_type(value, "a sequence");
     std::vector<std::uint8_t> bytes;
     bytes.reserve(value.items.size());
-    for (const Value& item : value.items) {
-        if (item.kind == Kind::Signed) throw_invalid_value(item, "u8");
-        if (item.kind != Kind::Unsigned) throw_invalid_type(item, "u8");
-        if (item.unsigned_value > 255) throw_invalid_value(item, "u8");
-        bytes.push_back(static_cast<std::uint8_t>(item.unsigned_value));
-    }
+    for (const Value& item : value.items) bytes.push_back(read_byte(item));
     return bytes;
+}
+
+std::uint8_t read_byte(const Value& item) {
+    if (item.kind == Kind::Signed || item.is_big_integer()) throw_invalid_value(item, "u8");
+    if (item.kind != Kind::Unsigned) throw_invalid_type(item, "u8");
+    if (item.unsigned_value > 255) throw_invalid_value(item, "u8");
+    return static_cast<std::uint8_t>(item.unsigned_value);
 }
 
 std::vector<std::string> read_string_tuple(const Value& value, std::size_t size) {

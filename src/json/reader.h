@@ -3,7 +3,7 @@
 // whose text follows the usual deserializer wording:
 //   missing field `x` / duplicate field `x`
 //   invalid type: {found}, expected {what}
-//   invalid value: integer `9223372036854775808`, expected i64
+//   invalid value: integer `9223372036854775808`, expected i64 (any integer beyond the range)
 //   invalid length 8, expected struct SessionInput with 9 elements
 //   invalid length 10, expected fewer elements in array
 // where {found} is: string "abc", integer `5`, floating point `3.0`, boolean `true`, null, map,
@@ -40,18 +40,33 @@ struct Value {
     std::uint64_t unsigned_value = 0;  // Unsigned: a non-negative integer literal
     std::int64_t signed_value = 0;     // Signed: a negative integer literal
     double float_value = 0.0;          // Float: fraction, exponent, or beyond 64 bits
-    std::string text;                  // String
+    std::string text;                  // String; for a Float written as an integer, its digits
     std::vector<Value> items;          // Array
     std::vector<std::pair<std::string, Value>> members;  // Object
 
     Value() = default;
     bool is_null() const noexcept { return kind == Kind::Null; }
+    // An integer literal beyond the 64-bit range (held as a Float, its digits in `text`).
+    bool is_big_integer() const noexcept { return kind == Kind::Float && !text.empty(); }
     // The last member of that key (as an object map would keep it), or null when absent.
     const Value* find(std::string_view key) const noexcept;
 };
 
 // Parses one JSON document (whitespace around it allowed, nothing after it).
 Value parse(std::string_view text);
+
+// A byte array of the top-level object, read without a tree: a tree costs about 112 bytes per
+// element, which for an exported file of some MiB would be GiB.
+struct ByteArrayMember {
+    std::vector<std::uint8_t> bytes;
+    // The refusal of the first element that is not a byte, in read_bytes' words.
+    std::optional<std::string> refusal;
+};
+
+// As parse(), but where the top-level object's member `key` is an array, its elements go into
+// `out` and the tree holds an empty array in its place. Of duplicate members the last one counts,
+// as find() answers it.
+Value parse(std::string_view text, std::string_view key, ByteArrayMember& out);
 
 // Checks that `text` is one JSON document; the parser's message (with line and column) when it
 // is not. The value is discarded.
@@ -70,6 +85,7 @@ std::optional<std::int64_t> read_optional_i64(const Value* value);
 double read_f64(const Value& value);                               // "f64"; integers accepted
 std::optional<double> read_optional_f64(const Value* value);
 std::vector<std::uint8_t> read_bytes(const Value& value);          // "a sequence" of "u8"
+std::uint8_t read_byte(const Value& value);                        // "u8"
 
 // A JSON array read element by element; anything else is "expected a sequence".
 template <typename T>

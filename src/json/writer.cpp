@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "text/utf8.h"
+
 namespace corvanta::json {
 
 void append_double(std::string& out, double value) {
@@ -69,36 +71,6 @@ constexpr std::array<unsigned char, 256> kNeedsEscape = [] {
     return table;
 }();
 
-}  // namespace
-
-std::size_t utf8_sequence_length(const unsigned char* p, const unsigned char* end) {
-    const unsigned char c = *p;
-    std::size_t len;
-    std::uint32_t cp;
-    if ((c & 0xe0) == 0xc0) {
-        len = 2;
-        cp = c & 0x1f;
-    } else if ((c & 0xf0) == 0xe0) {
-        len = 3;
-        cp = c & 0x0f;
-    } else if ((c & 0xf8) == 0xf0) {
-        len = 4;
-        cp = c & 0x07;
-    } else {
-        return 0;
-    }
-    if (static_cast<std::size_t>(end - p) < len) return 0;
-    for (std::size_t k = 1; k < len; ++k) {
-        if ((p[k] & 0xc0) != 0x80) return 0;
-        cp = (cp << 6) | (p[k] & 0x3f);
-    }
-    static constexpr std::uint32_t min_for_length[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < min_for_length[len] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return 0;
-    return len;
-}
-
-namespace {
-
 template <bool check_utf8>
 bool append_quoted_impl(std::string& out, std::string_view text) {
     static constexpr char hex[] = "0123456789abcdef";
@@ -127,8 +99,7 @@ bool append_quoted_impl(std::string& out, std::string_view text) {
         if (p == end) break;
         const auto c = static_cast<unsigned char>(*p);
         if (check_utf8 && c >= 0x80) {
-            const auto len = utf8_sequence_length(reinterpret_cast<const unsigned char*>(p),
-                                                  reinterpret_cast<const unsigned char*>(end));
+            const std::size_t len = text::sequence_length(text, static_cast<std::size_t>(p - text.data()));
             if (len == 0) return false;
             out.append(p, len);
             p += len;

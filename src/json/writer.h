@@ -18,8 +18,6 @@ std::string quote(std::string_view text);
 void append_quoted(std::string& out, std::string_view text);
 // The same while checking that `text` is UTF-8; false (with `out` partly written) when not.
 bool append_quoted_utf8(std::string& out, std::string_view text);
-// Whether the multi-byte sequence at `p` (before `end`) is valid UTF-8; its length, or 0.
-std::size_t utf8_sequence_length(const unsigned char* p, const unsigned char* end);
 
 class Writer {
 public:

@@ -6,6 +6,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "text/utf8.h"
+
 namespace corvanta::shell {
 
 AssetTable::AssetTable(std::span<const EmbeddedFile> files, std::vector<std::string> global_script_hashes,
@@ -36,36 +38,6 @@ int hex_value(char c) {
     return -1;
 }
 
-// Length of the well-formed UTF-8 sequence at `pos`, or 0 when it is not one.
-std::size_t utf8_sequence_length(std::string_view s, std::size_t pos) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char lead = byte(pos);
-    if (lead < 0x80) return 1;
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (pos + length > s.size()) return 0;
-    if (byte(pos + 1) < low || byte(pos + 1) > high) return 0;
-    for (std::size_t i = 2; i < length; ++i) {
-        if (byte(pos + i) < 0x80 || byte(pos + i) > 0xBF) return 0;
-    }
-    return length;
-}
-
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-
 bool escapes_table(std::string_view key) {
     // Nothing is read from disk, but a path that climbs out is never a page file: refuse it.
     std::size_t start = 0;
@@ -95,19 +67,7 @@ std::string percent_decode(std::string_view text) {
         }
         bytes.push_back(text[i]);
     }
-    std::string decoded;
-    decoded.reserve(bytes.size());
-    for (std::size_t i = 0; i < bytes.size();) {
-        const std::size_t length = utf8_sequence_length(bytes, i);
-        if (length == 0) {
-            decoded += kReplacement;
-            ++i;
-        } else {
-            decoded.append(bytes, i, length);
-            i += length;
-        }
-    }
-    return decoded;
+    return text::replace_invalid(bytes);
 }
 
 AssetLookup resolve_asset(const AssetTable& table, std::string_view request_path) {

@@ -10,7 +10,8 @@
 #include <string_view>
 
 #include "commands/dispatch.h"
-#include "commands/setup.h"
+#include "commands/data_location.h"
+#include "commands/startup.h"
 #include "fake_app.h"
 #include "json/reader.h"
 

@@ -3,10 +3,13 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <fstream>
 #include <stdexcept>
 #include <vector>
 
-#include "commands/setup.h"
+#include "commands/data_location.h"
+#include "commands/startup.h"
+#include "json/reader.h"
 #include "json/writer.h"
 
 namespace corvanta::testing {
@@ -69,6 +72,56 @@ std::string call_ok(shell::AppHandle& app, std::string_view command, std::string
 }
 
 std::string error_json(std::string_view text) { return json::quote(text); }
+
+std::string quoted(const fs::path& path) { return json::quote(path.string()); }
+
+std::string add_patient(shell::AppHandle& app, const std::string& first_name) {
+    const std::string patient =
+        call_ok(app, "create_patient", R"({"input":{"first_name":")" + first_name + R"(","last_name":"Test"}})");
+    return json::parse(patient).find("id")->text;
+}
+
+void fill_some_data(shell::AppHandle& app) {
+    const std::string patient = add_patient(app, "Ada");
+    call_ok(app, "set_setting", R"({"key":"calibration","valueJson":"{\"screenWidthMm\":530}"})");
+    call_ok(app, "seed_builtin_protocols", R"({"defs":[["Peripheral","peripheral_rt","{}"]]})");
+    const std::string session = call_ok(
+        app, "create_session",
+        R"({"input":{"patient_id":")" + patient +
+            R"(","protocol_snapshot_json":"{}","test_type":"peripheral_rt","session_label":"pre","rng_seed":1,"calibration_json":"{}"}})");
+    call_ok(app, "complete_session",
+            R"({"sessionId":")" + json::parse(session).find("id")->text +
+                R"(","trials":[{"session_id":"x","trial_index":0,"is_catch":false,"stim_json":"{}","outcome":"hit","frame_drops":0}],"summaryJson":"{}","status":"completed"})");
+}
+
+void expect_error_prefix(const commands::Reply& reply, const std::string& prefix) {
+    EXPECT_FALSE(reply.ok);
+    EXPECT_TRUE(reply.json.starts_with("\"" + prefix)) << reply.json;
+}
+
+void write_text(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+void write_pointer(const FakeApp& app, const std::string& text) {
+    fs::create_directories(app.data_root());
+    write_text(app.data_root() / commands::kDataLocationFileName, text);
+}
+
+void exec_sql(const fs::path& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+std::vector<fs::path> files_starting_with(const fs::path& folder, const std::string& prefix) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename().string().starts_with(prefix)) found.push_back(entry.path());
+    }
+    return found;
+}
 
 std::string dump_rows(const fs::path& path) {
     OwnConnection db(path);

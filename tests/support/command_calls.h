@@ -28,6 +28,29 @@ std::string call_ok(shell::AppHandle& app, std::string_view command, std::string
 // `text` as the JSON string that a failed command answers.
 std::string error_json(std::string_view text);
 
+// `path` as a JSON string.
+std::string quoted(const std::filesystem::path& path);
+
+// A new patient (last name "Test") through create_patient; answers its id.
+std::string add_patient(shell::AppHandle& app, const std::string& first_name);
+
+// A patient, a setting, a built-in protocol and a completed session with one trial.
+void fill_some_data(shell::AppHandle& app);
+
+// Checks that a command failed with a text that begins with `prefix`.
+void expect_error_prefix(const commands::Reply& reply, const std::string& prefix);
+
+void write_text(const std::filesystem::path& path, const std::string& text);
+
+// Writes the `data_location` pointer of `app` with exactly `text`.
+void write_pointer(const FakeApp& app, const std::string& text);
+
+// Runs SQL on its own read-write connection to `path`.
+void exec_sql(const std::filesystem::path& path, const std::string& sql);
+
+// The entries of `folder` whose names begin with `prefix`.
+std::vector<std::filesystem::path> files_starting_with(const std::filesystem::path& folder, const std::string& prefix);
+
 // Every row of every table of the data file at `path`, as text.
 std::string dump_rows(const std::filesystem::path& path);
 

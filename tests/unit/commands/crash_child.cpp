@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "commands/dispatch.h"
-#include "commands/setup.h"
+#include "commands/startup.h"
 
 namespace {
 

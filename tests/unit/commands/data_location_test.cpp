@@ -1,25 +1,33 @@
-// The data folder pointer, the data folder and the start-up hook.
+// The data folder pointer, the data folder, and moving the data file to another folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "command_calls.h"
-#include "commands/setup.h"
-#include "fake_app.h"
+#include "commands/data_location.h"
 #include "db/database.h"
+#include "fake_app.h"
+#include "json/writer.h"
 
 namespace corvanta::commands {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::add_patient;
+using testing::call;
+using testing::call_ok;
+using testing::dump_rows;
+using testing::expect_error_prefix;
 using testing::FakeApp;
-using testing::ProcessExit;
-
-void write_pointer(const FakeApp& app, const std::string& text) {
-    fs::create_directories(app.data_root());
-    std::ofstream(app.data_root() / kDataLocationFileName, std::ios::binary) << text;
-}
+using testing::fill_some_data;
+using testing::OpenedApp;
+using testing::query_one;
+using testing::quoted;
+using testing::write_pointer;
+using testing::write_text;
 
 fs::path make_data_folder(const FakeApp& app, const std::string& name) {
     const fs::path folder = app.scratch() / name;
@@ -86,94 +94,116 @@ TEST(ReadDataLocation, UnavailableKeepsTrimmedText) {
     }
 }
 
-testing::RecordedMessage run_setup_expecting_exit(FakeApp& app) {
-    try {
-        setup_app(app);
-    } catch (const ProcessExit& exit) {
-        EXPECT_EQ(exit.code, 1);
-        EXPECT_EQ(app.state().try_get<db::Db>(), nullptr);
-        EXPECT_EQ(app.messages.size(), 1u);
-        return app.messages.empty() ? testing::RecordedMessage{} : app.messages.back();
-    }
-    ADD_FAILURE() << "setup_app returned";
-    return {};
-}
-
-TEST(SetupApp, OpensDefaultDataFile) {
-    FakeApp app;
-    setup_app(app);
-    EXPECT_NE(app.state().try_get<db::Db>(), nullptr);
-    EXPECT_TRUE(app.messages.empty());
-    const fs::path data_file = app.data_root() / kDataFileName;
-    EXPECT_TRUE(fs::is_regular_file(data_file));
-    EXPECT_EQ(testing::query_one(data_file, "PRAGMA user_version"), "4");
-    EXPECT_EQ(testing::call_ok(app, "get_data_file_path"), "\"" + data_file.string() + "\"");
-}
-
-TEST(SetupApp, OpensUsableCustomFolder) {
-    FakeApp first;
-    setup_app(first);
-    const fs::path folder = first.scratch() / "custom";
-    fs::create_directories(folder);
-    ASSERT_TRUE(testing::call(first, "set_data_location", R"({"destDir":")" + folder.string() + R"("})").ok);
-
-    FakeApp app;
-    write_pointer(app, folder.string() + "\n");
-    setup_app(app);
-    EXPECT_EQ(testing::call_ok(app, "get_data_file_path"), "\"" + (folder / kDataFileName).string() + "\"");
-    EXPECT_FALSE(fs::exists(app.data_root() / kDataFileName));
-}
-
-TEST(SetupApp, PathThatIsNotTextIsShownWithReplacementCharacters) {
-    FakeApp app;
-    app.use_app_dir(app.scratch() / "caf\xe9");
-    setup_app(app);
-    EXPECT_EQ(testing::call_ok(app, "get_data_file_path"),
-              "\"" + (app.scratch() / "caf\xef\xbf\xbd" / kDataFileName).string() + "\"");
-}
-
-TEST(SetupApp, UnavailableFolderShowsItsDialog) {
-    FakeApp app;
-    const fs::path folder = app.scratch() / "drive";
-    fs::create_directories(folder);
-    write_pointer(app, "  " + folder.string() + " \r\n");
-    const auto message = run_setup_expecting_exit(app);
-    EXPECT_EQ(message.level, shell::MessageLevel::Error);
-    EXPECT_EQ(message.title, "Corvanta data unavailable");
-    EXPECT_EQ(message.text,
-              "Your Corvanta data folder is not available:\n\n" + folder.string() +
-                  "\n\nReconnect the drive or restore the folder, then open Corvanta again.\n\n"
-                  "To start over with an empty database instead, delete the file named 'data_location' in:\n" +
-                  app.data_root().string());
-    // Neither the named folder nor the default one gets a new empty database.
-    EXPECT_FALSE(fs::exists(folder / kDataFileName));
-    EXPECT_FALSE(fs::exists(app.data_root() / kDataFileName));
-}
-
-TEST(SetupApp, UnresolvableAppFolderIsNamedInWords) {
-    FakeApp app;
-    app.make_app_dir_unresolvable("no home");
-    EXPECT_TRUE(unavailable_folder_message("E:\\Clinic", app).ends_with("in:\nthe app config folder"));
-}
-
-TEST(SetupApp, DataFileThatIsNotADatabaseShowsOpenFailure) {
-    FakeApp app;
-    fs::create_directories(app.data_root());
-    const fs::path data_file = app.data_root() / kDataFileName;
-    std::ofstream(data_file) << "these are notes, not a database, and long enough to have a header page";
-    const auto message = run_setup_expecting_exit(app);
-    EXPECT_EQ(message.title, "Corvanta could not open its data file");
-    const std::string head = "The data file could not be opened:\n\n" + data_file.string() + "\n\nError: database error: ";
-    EXPECT_TRUE(message.text.starts_with(head)) << message.text;
-    EXPECT_TRUE(message.text.ends_with(
-        "\n\nIf another copy of Corvanta is running, close it. If the file is corrupted, restore it from a backup."))
-        << message.text;
-}
-
 TEST(DataDir, StopsWithoutAppDataFolder) {
     FakeApp app;
     app.make_app_dir_unresolvable("no home");
     EXPECT_DEATH(data_dir(app), "no app data dir");
+}
+
+TEST(Move, RefusedFolders) {
+    OpenedApp app;
+    fill_some_data(app);
+    const std::string rows = dump_rows(app.data_file());
+    const fs::path a_file = app.scratch() / "file.txt";
+    write_text(a_file, "x");
+    const fs::path occupied = app.scratch() / "occupied";
+    fs::create_directories(occupied);
+    write_text(occupied / kDataFileName, "");
+    const fs::path same_folder_other_form = app.data_root() / ".." / app.data_root().filename() / ".";
+    // A link to nothing would have the copy write wherever it points.
+    const fs::path dangling = app.scratch() / "dangling";
+    fs::create_directories(dangling);
+    fs::create_symlink(app.scratch() / "nowhere.db", dangling / kDataFileName);
+    // The pointer is read back trimmed, so the next start would look for another folder.
+    const fs::path trailing_space = app.scratch() / "trailing ";
+    const fs::path trailing_tab = app.scratch() / "tab\t";
+    fs::create_directories(trailing_space);
+    fs::create_directories(trailing_tab);
+    const char* padded = "that folder's name begins or ends with a space; choose another folder";
+
+    const struct {
+        fs::path dest;
+        const char* message;
+    } cases[] = {
+        {a_file, "the chosen location is not a folder"},
+        {app.scratch() / "missing", "the chosen location is not a folder"},
+        {same_folder_other_form, "the data file is already in that folder"},
+        {occupied,
+         "that folder already contains a Corvanta data file. Choose a different folder, or move that file away first."},
+        {dangling,
+         "that folder already contains a Corvanta data file. Choose a different folder, or move that file away first."},
+        {trailing_space, padded},
+        {trailing_tab, padded},
+    };
+    for (const auto& c : cases) {
+        EXPECT_COMMAND_ERROR(call(app, "set_data_location", R"({"destDir":)" + quoted(c.dest) + "}"), c.message);
+    }
+    EXPECT_EQ(dump_rows(app.data_file()), rows);
+    EXPECT_FALSE(fs::exists(app.data_root() / kDataLocationFileName));
+}
+
+// Only an entry that is there is "already contains"; a look-up that fails for another reason is
+// an io error.
+TEST(Move, LookUpFailureIsAnIoError) {
+    OpenedApp app;
+    // A folder whose path just fits, so that the data file's path inside it is too long to look up.
+    fs::path folder = app.scratch();
+    while (folder.native().size() < 4084) {
+        const std::size_t room = 4090 - folder.native().size();
+        folder /= std::string(std::min<std::size_t>(room - 1, 200), 'd');
+    }
+    ASSERT_LE(folder.native().size(), 4095u);
+    fs::create_directories(folder);
+    ASSERT_TRUE(fs::is_directory(folder));
+    EXPECT_COMMAND_ERROR(call(app, "set_data_location", R"({"destDir":)" + quoted(folder) + "}"),
+                         "io error: " + std::make_error_code(std::errc::filename_too_long).message());
+    EXPECT_FALSE(fs::exists(app.data_root() / kDataLocationFileName));
+}
+
+TEST(Move, SwitchesToTheNewFolder) {
+    OpenedApp app;
+    fill_some_data(app);
+    const std::string rows = dump_rows(app.data_file());
+    const fs::path folder = app.scratch() / "practice data";
+    fs::create_directories(folder);
+    const std::string as_sent = folder.string() + "/";
+
+    EXPECT_EQ(call_ok(app, "set_data_location", R"({"destDir":)" + json::quote(as_sent) + "}"), "null");
+    std::ifstream pointer(app.data_root() / kDataLocationFileName, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(pointer), {}), as_sent);
+    EXPECT_FALSE(fs::exists(app.data_root() / "data_location.tmp"));
+    EXPECT_EQ(dump_rows(folder / kDataFileName), rows);
+    EXPECT_EQ(call_ok(app, "get_data_file_path"), quoted(fs::path(as_sent) / kDataFileName));
+
+    add_patient(app, "Moved");
+    EXPECT_EQ(query_one(folder / kDataFileName, "SELECT count(*) FROM patients"), "2");
+    // The old file is left as it was.
+    EXPECT_EQ(dump_rows(app.data_file()), rows);
+}
+
+TEST(Move, PointerThatCannotBeWrittenKeepsEverything) {
+    OpenedApp app;
+    fill_some_data(app);
+    const fs::path folder = app.scratch() / "elsewhere";
+    fs::create_directories(folder);
+    // A folder where the pointer's temporary must go makes its write fail.
+    fs::create_directories(app.data_root() / "data_location.tmp" / "inside");
+
+    expect_error_prefix(call(app, "set_data_location", R"({"destDir":)" + quoted(folder) + "}"), "io error: ");
+    EXPECT_FALSE(fs::exists(folder / kDataFileName));
+    EXPECT_FALSE(fs::exists(app.data_root() / kDataLocationFileName));
+    EXPECT_EQ(call_ok(app, "get_data_file_path"), quoted(app.data_file()));
+    add_patient(app, "Stayed");
+    EXPECT_EQ(query_one(app.data_file(), "SELECT count(*) FROM patients"), "2");
+}
+
+TEST(Move, DataFolderThatDisappearsFallsBackToTheDefaultPath) {
+    OpenedApp app;
+    const fs::path folder = app.scratch() / "usb";
+    fs::create_directories(folder);
+    call_ok(app, "set_data_location", R"({"destDir":)" + quoted(folder) + "}");
+    fs::rename(folder, app.scratch() / "unplugged");
+    EXPECT_EQ(call_ok(app, "get_data_file_path"), quoted(app.data_file()));
 }
 
 }  // namespace

@@ -85,6 +85,10 @@ TEST(Dispatch, ArgumentRefusalsChangeNothing) {
         {"seed_builtin_protocols", R"({"defs":[["a","central_rt"]]})", "invalid length 2, expected a tuple of size 3",
          "defs"},
         {"create_session", R"({"input":{"patient_id":"p"}})", "missing field `protocol_snapshot_json`", "input"},
+        {"create_session",
+         R"({"input":{"patient_id":"p","protocol_snapshot_json":"{}","test_type":"central_rt","session_label":"pre",)"
+         R"("rng_seed":18446744073709551616,"calibration_json":"{}"}})",
+         "invalid value: integer `18446744073709551616`, expected i64", "input"},
         {"complete_session", R"({"sessionId":"s","trials":{},"summaryJson":"{}","status":"completed"})",
          "invalid type: map, expected a sequence", "trials"},
         {"complete_session", R"({"sessionId":"s","trials":[],"summaryJson":"{}"})",
@@ -202,28 +206,6 @@ TEST(Dispatch, RepliesOfTheStores) {
     const commands::Reply bad_summary = call(app, "refresh_session_summary", R"({"sessionId":"s","summaryJson":"{"})");
     EXPECT_FALSE(bad_summary.ok);
     EXPECT_TRUE(bad_summary.json.starts_with(R"("summary is not valid JSON: )")) << bad_summary.json;
-}
-
-TEST(Dispatch, SavesExportedBytes) {
-    OpenedApp app;
-    const fs::path report = app.scratch() / "report.pdf";
-    EXPECT_EQ(call_ok(app, "save_binary_file", R"({"path":")" + report.string() + R"(","contents":[37,80,68,70,0,255]})"),
-              "null");
-    std::ifstream in(report, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(bytes, std::string("%PDF\0\xff", 6));
-    EXPECT_FALSE(fs::exists(app.scratch() / "report.partial"));
-
-    const fs::path empty = app.scratch() / "export";
-    EXPECT_EQ(call_ok(app, "save_binary_file", R"({"path":")" + empty.string() + R"(","contents":[]})"), "null");
-    EXPECT_EQ(fs::file_size(empty), 0u);
-
-    // Saving needs neither the database nor a data folder.
-    FakeApp bare;
-    bare.make_app_dir_unresolvable("no home");
-    const fs::path csv = bare.scratch() / "list.csv";
-    EXPECT_EQ(call_ok(bare, "save_binary_file", R"({"path":)" + json::quote(csv.string()) + R"(,"contents":[10]})"), "null");
-    EXPECT_EQ(fs::file_size(csv), 1u);
 }
 
 }  // namespace

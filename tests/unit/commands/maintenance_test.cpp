@@ -1,6 +1,5 @@
-// Backup, erase, restore and moving the data folder, through the dispatcher.
+// Backup, erase and restore, through the dispatcher.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,8 +7,8 @@
 #include <regex>
 
 #include "command_calls.h"
+#include "commands/data_location.h"
 #include "commands/files.h"
-#include "commands/setup.h"
 #include "json/reader.h"
 #include "json/writer.h"
 
@@ -17,66 +16,18 @@ namespace corvanta::commands {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::add_patient;
 using testing::call;
 using testing::call_ok;
 using testing::dump_rows;
+using testing::exec_sql;
+using testing::expect_error_prefix;
+using testing::files_starting_with;
+using testing::fill_some_data;
 using testing::OpenedApp;
 using testing::query_one;
-
-std::string quoted(const fs::path& path) { return json::quote(path.string()); }
-
-std::string add_patient(OpenedApp& app, const std::string& first_name) {
-    const std::string patient =
-        call_ok(app, "create_patient", R"({"input":{"first_name":")" + first_name + R"(","last_name":"Test"}})");
-    return json::parse(patient).find("id")->text;
-}
-
-void fill_some_data(OpenedApp& app) {
-    const std::string patient = add_patient(app, "Ada");
-    call_ok(app, "set_setting", R"({"key":"calibration","valueJson":"{\"screenWidthMm\":530}"})");
-    call_ok(app, "seed_builtin_protocols", R"({"defs":[["Peripheral","peripheral_rt","{}"]]})");
-    const std::string session = call_ok(
-        app, "create_session",
-        R"({"input":{"patient_id":")" + patient +
-            R"(","protocol_snapshot_json":"{}","test_type":"peripheral_rt","session_label":"pre","rng_seed":1,"calibration_json":"{}"}})");
-    call_ok(app, "complete_session",
-            R"({"sessionId":")" + json::parse(session).find("id")->text +
-                R"(","trials":[{"session_id":"x","trial_index":0,"is_catch":false,"stim_json":"{}","outcome":"hit","frame_drops":0}],"summaryJson":"{}","status":"completed"})");
-}
-
-void write_text(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-// Runs SQL on its own read-write connection.
-void exec_sql(const fs::path& path, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(db);
-}
-
-std::vector<fs::path> files_starting_with(const fs::path& folder, const std::string& prefix) {
-    std::vector<fs::path> found;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        if (entry.path().filename().string().starts_with(prefix)) found.push_back(entry.path());
-    }
-    return found;
-}
-
-void expect_error_prefix(const Reply& reply, const std::string& prefix) {
-    EXPECT_FALSE(reply.ok);
-    EXPECT_TRUE(reply.json.starts_with("\"" + prefix)) << reply.json;
-}
-
-TEST(Files, ExtensionReplacement) {
-    EXPECT_EQ(with_extension("/b/clinic.db", "db.partial"), fs::path("/b/clinic.db.partial"));
-    EXPECT_EQ(with_extension("/b/clinic.sqlite", "db.partial"), fs::path("/b/clinic.db.partial"));
-    EXPECT_EQ(with_extension("/b/clinic", "db.partial"), fs::path("/b/clinic.db.partial"));
-    EXPECT_EQ(with_extension("/e/report.pdf", "partial"), fs::path("/e/report.partial"));
-    EXPECT_EQ(with_extension("/e/export", "partial"), fs::path("/e/export.partial"));
-    EXPECT_TRUE(std::regex_match(utc_file_time(), std::regex(R"(\d{4}-\d{2}-\d{2}_\d{2}-\d{2}-\d{2})")));
-}
+using testing::quoted;
+using testing::write_text;
 
 TEST(Backup, ReplacesEarlierBackupAndStaleTemporary) {
     OpenedApp app;
@@ -128,8 +79,9 @@ TEST(Backup, RefusesToReplaceTheDataFileInUse) {
     const std::string rows = dump_rows(app.data_file());
     const fs::path other_form = app.data_root() / ".." / app.data_root().filename() / "corvanta.db";
     const fs::path wal = app.data_root() / "corvanta.db-wal";
+    const fs::path shm = app.data_root() / "corvanta.db-shm";
     const std::string refusal = "the data file in use cannot be replaced; choose another file";
-    for (const fs::path& target : {app.data_file(), other_form, wal}) {
+    for (const fs::path& target : {app.data_file(), other_form, wal, shm}) {
         EXPECT_COMMAND_ERROR(call(app, "backup_database", R"({"dest":)" + quoted(target) + "}"), refusal);
         EXPECT_COMMAND_ERROR(call(app, "save_binary_file", R"({"path":)" + quoted(target) + R"(,"contents":[1]})"),
                              refusal);
@@ -273,71 +225,6 @@ TEST(Restore, FailuresBringBackTheSafetyCopy) {
     }
 }
 
-TEST(Move, RefusedFolders) {
-    OpenedApp app;
-    fill_some_data(app);
-    const std::string rows = dump_rows(app.data_file());
-    const fs::path a_file = app.scratch() / "file.txt";
-    write_text(a_file, "x");
-    const fs::path occupied = app.scratch() / "occupied";
-    fs::create_directories(occupied);
-    write_text(occupied / kDataFileName, "");
-    const fs::path same_folder_other_form = app.data_root() / ".." / app.data_root().filename() / ".";
-
-    const struct {
-        fs::path dest;
-        const char* message;
-    } cases[] = {
-        {a_file, "the chosen location is not a folder"},
-        {app.scratch() / "missing", "the chosen location is not a folder"},
-        {same_folder_other_form, "the data file is already in that folder"},
-        {occupied,
-         "that folder already contains a Corvanta data file. Choose a different folder, or move that file away first."},
-    };
-    for (const auto& c : cases) {
-        EXPECT_COMMAND_ERROR(call(app, "set_data_location", R"({"destDir":)" + quoted(c.dest) + "}"), c.message);
-    }
-    EXPECT_EQ(dump_rows(app.data_file()), rows);
-    EXPECT_FALSE(fs::exists(app.data_root() / kDataLocationFileName));
-}
-
-TEST(Move, SwitchesToTheNewFolder) {
-    OpenedApp app;
-    fill_some_data(app);
-    const std::string rows = dump_rows(app.data_file());
-    const fs::path folder = app.scratch() / "practice data";
-    fs::create_directories(folder);
-    const std::string as_sent = folder.string() + "/";
-
-    EXPECT_EQ(call_ok(app, "set_data_location", R"({"destDir":)" + json::quote(as_sent) + "}"), "null");
-    std::ifstream pointer(app.data_root() / kDataLocationFileName, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(pointer), {}), as_sent);
-    EXPECT_FALSE(fs::exists(app.data_root() / "data_location.tmp"));
-    EXPECT_EQ(dump_rows(folder / kDataFileName), rows);
-    EXPECT_EQ(call_ok(app, "get_data_file_path"), quoted(fs::path(as_sent) / kDataFileName));
-
-    add_patient(app, "Moved");
-    EXPECT_EQ(query_one(folder / kDataFileName, "SELECT count(*) FROM patients"), "2");
-    // The old file is left as it was.
-    EXPECT_EQ(dump_rows(app.data_file()), rows);
-}
-
-TEST(Move, PointerThatCannotBeWrittenKeepsEverything) {
-    OpenedApp app;
-    fill_some_data(app);
-    const fs::path folder = app.scratch() / "elsewhere";
-    fs::create_directories(folder);
-    // A folder where the pointer's temporary must go makes its write fail.
-    fs::create_directories(app.data_root() / "data_location.tmp" / "inside");
-
-    expect_error_prefix(call(app, "set_data_location", R"({"destDir":)" + quoted(folder) + "}"), "io error: ");
-    EXPECT_FALSE(fs::exists(folder / kDataFileName));
-    EXPECT_FALSE(fs::exists(app.data_root() / kDataLocationFileName));
-    EXPECT_EQ(call_ok(app, "get_data_file_path"), quoted(app.data_file()));
-    add_patient(app, "Stayed");
-    EXPECT_EQ(query_one(app.data_file(), "SELECT count(*) FROM patients"), "2");
-}
-
 // A NUL byte would cut the path short at the system call, so the command would work on
 // another file than the one named; such paths are refused before anything is touched.
 TEST(Paths, NulByteTouchesNoOtherFile) {
@@ -368,15 +255,6 @@ TEST(Paths, NulByteTouchesNoOtherFile) {
     EXPECT_EQ(dump_rows(app.data_file()), rows);
     std::ifstream in(keep, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious");
-}
-
-TEST(Move, DataFolderThatDisappearsFallsBackToTheDefaultPath) {
-    OpenedApp app;
-    const fs::path folder = app.scratch() / "usb";
-    fs::create_directories(folder);
-    call_ok(app, "set_data_location", R"({"destDir":)" + quoted(folder) + "}");
-    fs::rename(folder, app.scratch() / "unplugged");
-    EXPECT_EQ(call_ok(app, "get_data_file_path"), quoted(app.data_file()));
 }
 
 }  // namespace

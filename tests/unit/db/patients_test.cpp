@@ -37,13 +37,6 @@ TEST_F(Patients, BlankNamesOnCreateAreRefusedAndStoreNothing) {
     EXPECT_EQ(scalar("SELECT count(*) FROM patients"), "0");
 }
 
-TEST(TrimWhiteSpace, RemovesUnicodeWhiteSpaceAtBothEndsOnly) {
-    EXPECT_EQ(trim_white_space("\u0085\u1680 a b \u2028\u2029\u202f\u205f\u000b"), "a b");
-    EXPECT_EQ(trim_white_space("\u200bzero-width is not white space\u200b"), "\u200bzero-width is not white space\u200b");
-    EXPECT_EQ(trim_white_space("   "), "");
-    EXPECT_EQ(trim_white_space("é"), "é");
-}
-
 TEST_F(Patients, UpdateMayBlankTheNamesAndRefreshesOnlyEditableColumns) {
     const Patient p = insert_patient(conn(), names("Ada", "Lovelace"));
     conn().execute("UPDATE patients SET created_at = '2000-01-01 00:00:00', updated_at = '2000-01-01 00:00:00'");

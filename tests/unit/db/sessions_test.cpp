@@ -69,6 +69,14 @@ TEST_F(Sessions, UnparsableLatestStartFallsBackToNow) {
     EXPECT_EQ(create_at("pre", fixed_now()).started_at, "2026-03-05T09:41:07.250+00:00");
 }
 
+TEST_F(Sessions, StartTimesKeepIncreasingPastTheYear2262) {
+    const TimePoint later = sys_days{year{2300} / 1 / 1};
+    EXPECT_EQ(create_at("pre", later).started_at, "2300-01-01T00:00:00+00:00");
+    EXPECT_EQ(create_at("pre", later).started_at, "2300-01-01T00:00:00.001+00:00");
+    // Back in the present, the next session still continues after the stored time.
+    EXPECT_EQ(create_at("pre", fixed_now()).started_at, "2300-01-01T00:00:00.002+00:00");
+}
+
 TEST_F(Sessions, ForeignKeysOfPatientAndProtocolAreEnforced) {
     SessionInput in = input();
     in.patient_id = "no-such-patient";

@@ -23,7 +23,9 @@ TEST(Describe, NamesFoundValuesTheWayRefusalsDo) {
         {"3.0", "floating point `3.0`"},
         {"4e0", "floating point `4.0`"},
         {"-1.5", "floating point `-1.5`"},
-        {"100000000000000000000", "floating point `1e20`"},
+        {"100000000000000000000", "integer `100000000000000000000`"},
+        {"-9223372036854775809", "integer `-9223372036854775809`"},
+        {"1e20", "floating point `1e20`"},
         {"true", "boolean `true`"},
         {"false", "boolean `false`"},
         {"null", "null"},
@@ -84,15 +86,61 @@ TEST(Parse, AcceptsAnySingleValueWithSurroundingWhiteSpace) {
         EXPECT_FALSE(syntax_error(text).has_value()) << text;
 }
 
+std::string nested(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
 TEST(Parse, RefusesNestingBeyondTheDepthLimit) {
-    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::string deep = nested(100000);
     EXPECT_THROW(parse(deep), ParseError);
     EXPECT_TRUE(syntax_error(deep).has_value());
-    const std::string fine = std::string(100, '[') + std::string(100, ']');
-    EXPECT_NO_THROW(parse(fine));
+    // 128 levels are the most a document may have.
+    EXPECT_NO_THROW(parse(nested(128)));
+    EXPECT_EQ(syntax_error(nested(128)), std::nullopt);
+    EXPECT_THROW_MSG(parse(nested(129)), ParseError, "recursion limit exceeded");
+    EXPECT_EQ(syntax_error(nested(129)), "recursion limit exceeded");
+    // Levels inside a byte array count the same.
+    ByteArrayMember bytes;
+    const std::string in_bytes = R"({"b":)" + nested(127) + "}";
+    EXPECT_NO_THROW(parse(in_bytes, "b", bytes));
+    EXPECT_THROW_MSG(parse(R"({"b":)" + nested(128) + "}", "b", bytes), ParseError, "recursion limit exceeded");
 }
 
 using testing::read_text;
+
+// The byte array read without a tree must answer exactly what the tree's reader answers.
+TEST(ByteArrayMember, ReadsWhatTheTreeReaderReads) {
+    for (const char* array : {"[]", "[0, 255, 7]", "[1, 256, 2]", "[-1]", "[1.5]", "[\"a\"]", "[null]", "[true]",
+                              "[[1], 300]", "[{\"k\": [1]}]", "[18446744073709551616]", "[1e2]", "[2, \"x\", 300]"}) {
+        const std::string text = std::string(R"({"path": "p", "contents": )") + array + "}";
+        ByteArrayMember bytes;
+        const Value tree = parse(text, "contents", bytes);
+        ASSERT_EQ(tree.find("contents")->kind, Kind::Array) << array;
+        EXPECT_TRUE(tree.find("contents")->items.empty()) << array;
+        EXPECT_EQ(tree.find("path")->text, "p");
+        try {
+            const std::vector<std::uint8_t> expected = read_bytes(*parse(text).find("contents"));
+            EXPECT_FALSE(bytes.refusal) << array << ": " << *bytes.refusal;
+            EXPECT_EQ(bytes.bytes, expected) << array;
+        } catch (const ReadError& refusal) {
+            EXPECT_EQ(bytes.refusal, std::string(refusal.what())) << array;
+        }
+    }
+}
+
+TEST(ByteArrayMember, OnlyTheLastTopLevelArrayOfThatKey) {
+    ByteArrayMember bytes;
+    Value tree = parse(R"({"contents": [9], "inner": {"contents": [300, 1]}, "contents": [1, 2]})", "contents", bytes);
+    EXPECT_EQ(bytes.bytes, (std::vector<std::uint8_t>{1, 2}));
+    EXPECT_EQ(tree.find("inner")->find("contents")->items.size(), 2u);  // nested: an ordinary array
+    tree = parse(R"({"contents": [9, 300], "contents": [3]})", "contents", bytes);
+    EXPECT_EQ(bytes.refusal, std::nullopt);
+    EXPECT_EQ(bytes.bytes, (std::vector<std::uint8_t>{3}));
+    // Not an array: an ordinary value, for the reader to refuse.
+    tree = parse(R"({"contents": "abc"})", "contents", bytes);
+    EXPECT_EQ(tree.find("contents")->text, "abc");
+    EXPECT_TRUE(parse(R"([[1, 2]])", "contents", bytes).items[0].items.size() == 2);
+    EXPECT_THROW(parse(R"({"contents": [1, 2)", "contents", bytes), ParseError);
+    EXPECT_TRUE(bytes.bytes.empty());
+}
 
 TEST(PlainReaders, RefuseOtherKindsWithTheirExpectation) {
     struct Case {
@@ -109,6 +157,13 @@ TEST(PlainReaders, RefuseOtherKindsWithTheirExpectation) {
         {"\"42\"", [](const Value& v) { read_i64(v); }, R"(invalid type: string "42", expected i64)"},
         {"9223372036854775808", [](const Value& v) { read_i64(v); },
          "invalid value: integer `9223372036854775808`, expected i64"},
+        {"18446744073709551616", [](const Value& v) { read_i64(v); },
+         "invalid value: integer `18446744073709551616`, expected i64"},
+        {"-9223372036854775809", [](const Value& v) { read_i64(v); },
+         "invalid value: integer `-9223372036854775809`, expected i64"},
+        {"1e19", [](const Value& v) { read_i64(v); }, "invalid type: floating point `1e19`, expected i64"},
+        {"[18446744073709551616]", [](const Value& v) { read_bytes(v); },
+         "invalid value: integer `18446744073709551616`, expected u8"},
         {"true", [](const Value& v) { read_f64(v); }, "invalid type: boolean `true`, expected f64"},
         {"{}", [](const Value& v) { read_bytes(v); }, "invalid type: map, expected a sequence"},
         {"\"abc\"", [](const Value& v) { read_bytes(v); }, R"(invalid type: string "abc", expected a sequence)"},
@@ -132,6 +187,7 @@ TEST(PlainReaders, ReadTheirKinds) {
     EXPECT_EQ(read_text("9223372036854775807", read_i64), INT64_MAX);
     EXPECT_EQ(read_text("1500", read_f64), 1500.0);
     EXPECT_EQ(read_text("-2", read_f64), -2.0);
+    EXPECT_EQ(read_text("100000000000000000000", read_f64), 1e20);
     EXPECT_EQ(read_text("[0, 255, 7]", read_bytes), (std::vector<std::uint8_t>{0, 255, 7}));
     EXPECT_TRUE(read_text("[]", read_bytes).empty());
 }

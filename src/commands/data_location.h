@@ -1,10 +1,13 @@
 #pragma once
-// The start-up hook and the data folder it decides.
+// Where the data file lives: the `data_location` pointer in the app data folder, the folder it
+// names, and the two commands that move the data file and tell where it is.
+// Failures throw db::AppError.
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <variant>
 
+#include "db/database.h"
 #include "shell/app.h"
 
 namespace corvanta::commands {
@@ -33,16 +36,15 @@ std::filesystem::path data_dir(const shell::AppHandle& app);
 // As data_dir, but nullopt where data_dir would stop the program.
 std::optional<std::filesystem::path> find_data_dir(const shell::AppHandle& app);
 
-// The fatal start-up dialog texts.
-std::string unavailable_folder_message(const std::string& stored_text, const shell::AppHandle& app);
-std::string open_failure_message(const std::filesystem::path& data_file, const std::string& error_text);
+// InvalidInput when `target` names the data file in use or its -wal or -shm file: renaming over
+// one of them would leave the open connection writing to an unlinked file while its log is
+// replayed onto the new one.
+void refuse_live_data_file(const shell::AppHandle& app, const std::filesystem::path& target);
 
-// Shows the error dialog, then ends the process with exit code 1.
-[[noreturn]] void fatal_startup_error(shell::AppHandle& app, const std::string& title,
-                                      const std::string& text);
+// Copies the live database into `dest_dir`, points `data_location` at it and switches to it.
+void set_data_location(const shell::AppHandle& app, db::Db& db, const std::string& dest_dir);
 
-// Opens the data file and registers the shared database state, or shows the fatal
-// start-up dialog and ends the process with exit code 1.
-void setup_app(shell::AppHandle& app);
+// The data file's full path as display text.
+std::string get_data_file_path(const shell::AppHandle& app);
 
 }  // namespace corvanta::commands

@@ -1,54 +1,21 @@
-#include "commands/setup.h"
+#include "commands/startup.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 
-#include "commands/files.h"
-#include "commands/text.h"
+#include "commands/data_location.h"
 #include "db/database.h"
 #include "db/error.h"
-#include "db/patients.h"
+#include "text/utf8.h"
 
 namespace corvanta::commands {
 
 namespace fs = std::filesystem;
 
-StoredLocation read_data_location(const shell::AppHandle& app) {
-    const shell::PathResult app_dir = app.app_data_dir();
-    if (!app_dir.path) return LocationNotSet{};
-    const std::optional<std::string> content = read_text_file(*app_dir.path / kDataLocationFileName);
-    if (!content || !is_valid_utf8(*content)) return LocationNotSet{};
-    const std::string trimmed = db::trim_white_space(*content);
-    if (trimmed.empty()) return LocationNotSet{};
-
-    const fs::path folder(trimmed);
-    std::error_code ec;
-    if (!is_whole_path(trimmed) || !fs::is_directory(folder, ec)) return UnavailableLocation{trimmed};
-    if (!fs::exists(folder / kDataFileName, ec)) return UnavailableLocation{trimmed};
-    return UsableLocation{folder};
-}
-
-std::optional<fs::path> find_data_dir(const shell::AppHandle& app) {
-    const StoredLocation location = read_data_location(app);
-    if (const auto* usable = std::get_if<UsableLocation>(&location)) return usable->folder;
-    return app.app_data_dir().path;
-}
-
-fs::path data_dir(const shell::AppHandle& app) {
-    std::optional<fs::path> folder = find_data_dir(app);
-    if (!folder) {
-        // Without a home for the data there is nothing safe to fall back to.
-        std::fputs("no app data dir\n", stderr);
-        std::abort();
-    }
-    return std::move(*folder);
-}
-
 std::string unavailable_folder_message(const std::string& stored_text, const shell::AppHandle& app) {
     const shell::PathResult app_dir = app.app_data_dir();
-    const std::string app_dir_text = app_dir.path ? display_path(*app_dir.path) : "the app config folder";
+    const std::string app_dir_text = app_dir.path ? text::display_path(*app_dir.path) : "the app config folder";
     return "Your Corvanta data folder is not available:\n"
            "\n" +
            stored_text +
@@ -63,7 +30,7 @@ std::string unavailable_folder_message(const std::string& stored_text, const she
 std::string open_failure_message(const fs::path& data_file, const std::string& error_text) {
     return "The data file could not be opened:\n"
            "\n" +
-           display_path(data_file) +
+           text::display_path(data_file) +
            "\n"
            "\n"
            "Error: " +

@@ -1,0 +1,66 @@
+#include "db/backup.h"
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+#include "db/paths.h"
+
+namespace corvanta::db {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kVacuumInto = "VACUUM INTO ?1";
+constexpr const char* kCountPatientsTable =
+    "SELECT count(*) FROM sqlite_master WHERE type='table' AND name='patients'";
+constexpr const char* kEraseStatements[] = {
+    "DELETE FROM trials", "DELETE FROM sessions", "DELETE FROM protocols", "DELETE FROM patients",
+    "DELETE FROM settings",
+};
+
+}  // namespace
+
+std::array<fs::path, 3> data_file_set(const fs::path& data_file) {
+    return {data_file, fs::path(data_file.native() + "-wal"), fs::path(data_file.native() + "-shm")};
+}
+
+void remove_db_files(const fs::path& data_file) noexcept {
+    try {
+        for (const fs::path& file : data_file_set(data_file)) ::unlink(file.c_str());
+    } catch (...) {
+    }
+}
+
+void vacuum_into(Connection& connection, const fs::path& target) {
+    connection.prepare(kVacuumInto).bind(1, target.native()).run();
+}
+
+Connection open_in_memory() { return open_connection(":memory:"); }
+
+BackupSource check_backup_source(std::string_view path) {
+    if (!is_whole_path(path)) return BackupSource::Unreadable;
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(std::string(path).c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> handle(raw, sqlite3_close);
+    if (rc != SQLITE_OK) return BackupSource::Unreadable;
+
+    sqlite3_stmt* raw_statement = nullptr;
+    bool has_patients = false;
+    if (sqlite3_prepare_v2(handle.get(), kCountPatientsTable, -1, &raw_statement, nullptr) == SQLITE_OK) {
+        const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw_statement, sqlite3_finalize);
+        has_patients = sqlite3_step(statement.get()) == SQLITE_ROW && sqlite3_column_int64(statement.get(), 0) > 0;
+    }
+    return has_patients ? BackupSource::Usable : BackupSource::NotABackup;
+}
+
+void erase_all_rows(Connection& connection) {
+    Transaction transaction(connection);
+    for (const char* statement : kEraseStatements) connection.execute(statement);
+    transaction.commit();
+}
+
+}  // namespace corvanta::db
