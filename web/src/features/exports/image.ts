@@ -27,12 +27,44 @@ function leaveLightTheme(): void {
   }, 0);
 }
 
+function readAsDataUrl(blob: Blob): Promise<string> {
+  return new Promise((resolve, reject) => {
+    const reader = new FileReader();
+    reader.onload = () => resolve(reader.result as string);
+    reader.onerror = () => reject(reader.error ?? new Error("The chart image could not be read."));
+    reader.readAsDataURL(blob);
+  });
+}
+
+// Encoding a 3x panel holds a thread for a few hundred ms: a worker does it where it can.
+async function encodePng(canvas: HTMLCanvasElement): Promise<string> {
+  if (typeof Worker !== "undefined" && typeof createImageBitmap === "function") {
+    const worker = new Worker(new URL("./pngWorker.ts", import.meta.url));
+    try {
+      const bitmap = await createImageBitmap(canvas);
+      const blob = await new Promise<Blob | null>((resolve) => {
+        worker.onmessage = ({ data }: MessageEvent<Blob | null>) => resolve(data);
+        worker.onerror = (event) => {
+          event.preventDefault();
+          resolve(null);
+        };
+        worker.postMessage(bitmap, [bitmap]);
+      });
+      if (blob !== null) return await readAsDataUrl(blob);
+    } finally {
+      worker.terminate();
+    }
+  }
+  return canvas.toDataURL("image/png");
+}
+
 /** A PNG data URL of the element at three times screen resolution, on an opaque white ground. */
 export async function elementToPng(element: HTMLElement): Promise<string> {
   enterLightTheme();
   try {
-    const { toPng } = await import("html-to-image");
-    return await toPng(element, { pixelRatio: IMAGE_PIXEL_RATIO, backgroundColor: IMAGE_BACKGROUND });
+    const { toCanvas } = await import("html-to-image");
+    const canvas = await toCanvas(element, { pixelRatio: IMAGE_PIXEL_RATIO, backgroundColor: IMAGE_BACKGROUND });
+    return await encodePng(canvas);
   } finally {
     leaveLightTheme();
   }

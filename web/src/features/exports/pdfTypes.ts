@@ -39,10 +39,12 @@ export interface ContentObject extends Style {
   image?: string;
   fit?: [number, number];
   table?: { widths: (number | string)[]; body: Content[][] };
-  layout?: TableLayout | string;
+  /** A layout registered with the builder by name (see tableLayouts). */
+  layout?: string;
   ul?: Content[];
 }
 
+/** Plain data apart from the footer, which the builder calls once per page. */
 export interface DocumentDefinition {
   pageSize: string;
   pageMargins: Margins;

@@ -11,6 +11,7 @@ declare module "pdfmake/build/pdfmake" {
   const pdfMake: {
     addVirtualFileSystem(files: Record<string, string>): void;
     setFonts(fonts: Record<string, FontFiles>): void;
+    addTableLayouts(layouts: Record<string, object>): void;
     setUrlAccessPolicy(allowed: (url: string) => boolean): void;
     createPdf(definition: object): OutputDocument;
   };

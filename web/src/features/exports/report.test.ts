@@ -77,6 +77,13 @@ describe("buildReportDocument page set-up", () => {
     expect(doc.styles.footnote.color).not.toBe(doc.styles.label.color);
   });
 
+  it("is plain data apart from its footer, so a worker can build it", () => {
+    const { footer: _footer, ...data } = buildReportDocument(
+      input({ images: { charts: [{ title: "RT per trial", png: PNG }] }, insights: [{ severity: "info", text: "x" }] }),
+    );
+    expect(() => structuredClone(data)).not.toThrow();
+  });
+
   it("puts the footer text left and 'page / pages' right, each 48 points in", () => {
     const footer = obj(buildReportDocument(input()).footer(2, 5));
     const [left, right] = footer.columns!.map(obj);

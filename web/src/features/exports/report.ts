@@ -113,7 +113,7 @@ const identityLayout: TableLayout = {
 };
 
 // Every results table: a rule under each row, none at the sides.
-export const resultsTableLayout: TableLayout = {
+const resultsLayout: TableLayout = {
   hLineWidth: (i) => (i === 0 ? 0 : 0.5),
   vLineWidth: () => 0,
   hLineColor: () => "#d5dae1",
@@ -121,6 +121,12 @@ export const resultsTableLayout: TableLayout = {
   paddingRight: (i, node) => (i === node.table.widths.length - 1 ? 0 : 10),
   paddingTop: () => 4,
   paddingBottom: () => 4,
+};
+
+// Referred to by name, so a definition stays plain data that can be handed to a worker.
+export const tableLayouts: Readonly<Record<string, TableLayout>> = {
+  identity: identityLayout,
+  results: resultsLayout,
 };
 
 function identityTable(session: SessionWithTrials, patient: Patient): Content {
@@ -133,7 +139,7 @@ function identityTable(session: SessionWithTrials, patient: Patient): Content {
         [label("Date of birth"), patient.dob || "—", label("Status"), session.status],
       ],
     },
-    layout: identityLayout,
+    layout: "identity",
     margin: [0, 0, 0, 14],
   };
 }
@@ -155,7 +161,7 @@ function statistics(summary: SessionSummary, testType: string, threshold: number
     { text: "Results", style: "h2" },
     {
       table: { widths: ["*", "auto"], body: rows.map(([name, value]) => [name, { text: value, alignment: "right" }]) },
-      layout: resultsTableLayout,
+      layout: "results",
       margin: [0, 0, 0, 14],
     },
   ];
@@ -175,7 +181,7 @@ function comparisonSection(pre: PreComparison, summary: SessionSummary): Content
           ["SD", formatMs(pre.summary.sdRtMs), formatMs(summary.sdRtMs)],
         ],
       },
-      layout: resultsTableLayout,
+      layout: "results",
       margin: [0, 0, 0, 8],
     },
     {
@@ -211,7 +217,7 @@ function eccentricityTable(summary: SessionSummary): Content[] {
           ]),
         ],
       },
-      layout: resultsTableLayout,
+      layout: "results",
       margin: [0, 0, 0, 14],
     },
   ];
@@ -232,6 +238,16 @@ function insightSection(insights: readonly Insight[]): Content[] {
   ];
 }
 
+export function reportFooter(currentPage: number, pageCount: number): Content {
+  return {
+    columns: [
+      { text: FOOTER_TEXT, style: "footnote", margin: [48, 0, 0, 0] },
+      { text: `${currentPage} / ${pageCount}`, style: "footnote", alignment: "right", margin: [0, 0, 48, 0] },
+    ],
+    margin: [0, 20, 0, 0],
+  };
+}
+
 export function buildReportDocument(input: ReportInput): DocumentDefinition {
   const { session, patient, summary } = input;
   const title = testTypeTitles[session.test_type] ?? session.test_type;
@@ -246,13 +262,7 @@ export function buildReportDocument(input: ReportInput): DocumentDefinition {
       label: { fontSize: 9, color: MUTED_A },
       footnote: { fontSize: 8, color: MUTED_B },
     },
-    footer: (currentPage, pageCount) => ({
-      columns: [
-        { text: FOOTER_TEXT, style: "footnote", margin: [48, 0, 0, 0] },
-        { text: `${currentPage} / ${pageCount}`, style: "footnote", alignment: "right", margin: [0, 0, 48, 0] },
-      ],
-      margin: [0, 20, 0, 0],
-    }),
+    footer: reportFooter,
     content: [
       reportHeader(input.clinic, title),
       identityTable(session, patient),

@@ -2,11 +2,38 @@
 // which writes through a temporary file so a failed save leaves the chosen file as it was.
 import { dialog } from "../../lib/bridge";
 import { call } from "../../lib/commands";
+import { footerName } from "./footers";
 import type { DocumentDefinition } from "./pdfTypes";
+import type { PdfReply, PdfRequest } from "./pdfWorker";
 
 async function writeBytes(path: string, bytes: Uint8Array): Promise<void> {
   // The command takes the bytes as numbers 0..255.
   await call("save_binary_file", { path, contents: Array.from(bytes) });
+}
+
+// In a worker the page stays responsive while the PDF is built; the worker ends with the build,
+// so nothing of the report stays behind.
+async function buildPdf(definition: DocumentDefinition): Promise<Uint8Array> {
+  if (typeof Worker === "undefined") {
+    const { pdfBytes } = await import("./pdf");
+    return pdfBytes(definition);
+  }
+  const { footer, ...data } = definition;
+  const request: PdfRequest = { definition: data, footer: footerName(footer) };
+  const worker = new Worker(new URL("./pdfWorker.ts", import.meta.url));
+  try {
+    return await new Promise<Uint8Array>((resolve, reject) => {
+      worker.onmessage = ({ data: reply }: MessageEvent<PdfReply>) =>
+        reply.ok ? resolve(reply.bytes) : reject(new Error(reply.error));
+      worker.onerror = (event) => {
+        event.preventDefault();
+        reject(new Error(event.message || "The PDF builder could not be started."));
+      };
+      worker.postMessage(request);
+    });
+  } finally {
+    worker.terminate();
+  }
 }
 
 /** Asks where to save, then builds and writes the PDF. Null when the user cancelled. */
@@ -16,8 +43,7 @@ export async function savePdf(definition: DocumentDefinition, defaultFileName: s
     filters: [{ name: "PDF document", extensions: ["pdf"] }],
   });
   if (path === null) return null;
-  const { pdfBytes } = await import("./pdf");
-  await writeBytes(path, await pdfBytes(definition));
+  await writeBytes(path, await buildPdf(definition));
   return path;
 }
 
