@@ -8,6 +8,8 @@ for b in "$build"/*_bench; do
   echo "== $(basename "$b")"
   "$b" --benchmark_min_time=0.2 || status=1
 done
+echo "== page_reports"
+bash bench/page_reports.sh || status=1
 if [ -f web/package.json ] && grep -q '"bench"' web/package.json; then
   (cd web && npm run --silent bench) || status=1
 fi

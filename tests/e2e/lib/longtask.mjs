@@ -5,7 +5,7 @@ export const START_MONITOR = `
   const m = window.__taskMonitor = { longest: 0, last: performance.now(), running: true };
   channel.port1.onmessage = () => {
     const now = performance.now();
-    if (now - m.last > m.longest) { m.longest = now - m.last; m.at = now; }
+    m.longest = Math.max(m.longest, now - m.last);
     m.last = now;
     if (m.running) channel.port2.postMessage(0);
   };

@@ -1,6 +1,7 @@
 // Stores patients and finished sessions through the page's own bridge, in one script run per
 // call, and moves session start times where a case needs them (the store stamps "now").
 import { execFileSync } from "node:child_process";
+import { sleep, waitFor } from "./harness.mjs";
 
 const LOCATIONS = [10, 20, 30].flatMap((ecc) => [
   { xDeg: ecc, yDeg: 0, eccentricityDeg: ecc, side: "right" },
@@ -158,4 +159,14 @@ export function practicePlan(nPatients, perPatient, { seed = 1, trialsPerSession
     }
   }
   return { plan: { patients, sessions }, daysAgo: days };
+}
+
+/** Loads the page afresh at `hash`, so no list cached from before the records were stored shows. */
+export async function reloadAt(session, hash) {
+  const url = await session.currentUrl();
+  await session.navigate(`${url.replace(/#.*$/, "")}${hash}`);
+  await session.execute("location.reload();");
+  await sleep(300);
+  await waitFor("the page after reloading", () =>
+    session.execute("return document.readyState === 'complete' && !!window.__CORVANTA_IPC__;").catch(() => false), 15000);
 }

@@ -1,5 +1,5 @@
 import { Link, useNavigate } from "@tanstack/react-router";
-import { type ReactNode, Suspense, lazy, useMemo } from "react";
+import { type ReactNode, Suspense, lazy, useMemo, useState } from "react";
 import { useAllSessions, usePatients } from "../../api";
 import { errorText } from "../../lib/bridge";
 import type { Patient, Session } from "../../lib/records";
@@ -140,6 +140,9 @@ export function DashboardPage() {
     [sessions.data, activePatients.data],
   );
   const names = useMemo(() => nameTable(allPatients.data), [allPatients.data]);
+  // The quality chart is drawn once the weekly one is: together they held the page too long.
+  const [weeklyDrawn, setWeeklyDrawn] = useState(false);
+  const onWeeklyDrawn = useMemo(() => () => setWeeklyDrawn(true), []);
 
   const median = data?.outcomes.medianImprovementPct ?? null;
   const change = median === null ? null : formatChange(median);
@@ -180,7 +183,7 @@ export function DashboardPage() {
         <Card title="Sessions per week">
           {anyWeekly ? (
             <ChartSlot height={240}>
-              <WeeklyChart weeks={data!.weekly} />
+              <WeeklyChart weeks={data!.weekly} onDrawn={onWeeklyDrawn} />
             </ChartSlot>
           ) : (
             <p className="muted">No completed sessions in the last twelve weeks.</p>
@@ -199,7 +202,7 @@ export function DashboardPage() {
           {anyQuality ? (
             <>
               <ChartSlot height={200}>
-                <QualityChart months={data!.quality} />
+                {weeklyDrawn || !anyWeekly ? <QualityChart months={data!.quality} /> : <div style={{ height: 200 }} />}
               </ChartSlot>
               <p className="muted dash-note">
                 Share of finished sessions per month. Flagged: aborted, or 3 or more anticipations or false alarms.

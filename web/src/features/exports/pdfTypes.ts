@@ -42,6 +42,8 @@ export interface ContentObject extends Style {
   /** A layout registered with the builder by name (see tableLayouts). */
   layout?: string;
   ul?: Content[];
+  /** Moves the whole block to the next page rather than splitting it. */
+  unbreakable?: boolean;
 }
 
 /** Plain data apart from the footer, which the builder calls once per page. */

@@ -221,11 +221,13 @@ describe("sections by condition", () => {
       { title: "Reaction time per trial", png: `${PNG}A` },
     ];
     const doc = buildReportDocument(input({ images: { charts } }));
-    for (const chart of charts) {
-      const at = doc.content.findIndex((c) => obj(c).style === "h2" && obj(c).text === chart.title);
-      expect(obj(doc.content[at + 1])).toEqual({ image: chart.png, width: 460, margin: [0, 0, 0, 14] });
-    }
-    expect(headings(doc).indexOf(charts[0].title)).toBeLessThan(headings(doc).indexOf(charts[1].title));
+    const sections = doc.content.map(obj).filter((c) => c.unbreakable);
+    expect(sections.map((c) => c.stack)).toEqual(
+      charts.map((chart) => [
+        { text: chart.title, style: "h2" },
+        { image: chart.png, width: 460, margin: [0, 0, 0, 14] },
+      ]),
+    );
   });
 
   it("tables the eccentricities only when there is more than one", () => {

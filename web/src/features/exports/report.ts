@@ -194,10 +194,14 @@ function comparisonSection(pre: PreComparison, summary: SessionSummary): Content
 }
 
 function chartSections(charts: readonly ChartImage[]): Content[] {
-  return charts.flatMap((chart) => [
-    { text: chart.title, style: "h2" },
-    { image: chart.png, width: CHART_WIDTH_PT, margin: [0, 0, 0, 14] },
-  ]);
+  // Heading and picture stay on one page.
+  return charts.map((chart) => ({
+    unbreakable: true,
+    stack: [
+      { text: chart.title, style: "h2" },
+      { image: chart.png, width: CHART_WIDTH_PT, margin: [0, 0, 0, 14] },
+    ],
+  }));
 }
 
 function eccentricityTable(summary: SessionSummary): Content[] {
