@@ -8,14 +8,15 @@ import { START_MONITOR } from "../tests/e2e/lib/longtask.mjs";
 import { daysAgo, makeTrials, moveStartTimes, practicePlan, reloadAt, roughSummary, storeRecords } from "../tests/e2e/lib/seed.mjs";
 
 const LONGEST_TASK_TARGET_MS = 100;
-const ROUNDS = 3;
+const ROUNDS = 5;
 
 function report(name, timesMs, longestMs) {
   const median = [...timesMs].sort((a, b) => a - b)[Math.floor(timesMs.length / 2)];
   const worst = Math.max(...longestMs);
   const verdict = worst < LONGEST_TASK_TARGET_MS ? "ok" : "OVER TARGET";
+  const rounds = longestMs.map((ms) => ms.toFixed(0)).join(", ");
   console.log(`${name}: ${median.toFixed(0)} ms (median of ${timesMs.length}), longest task ${worst.toFixed(0)} ms ` +
-    `(target < ${LONGEST_TASK_TARGET_MS} ms) ${verdict}`);
+    `(rounds ${rounds}; target < ${LONGEST_TASK_TARGET_MS} ms) ${verdict}`);
   return worst < LONGEST_TASK_TARGET_MS;
 }
 
@@ -33,7 +34,7 @@ async function dashboardRound(session) {
     location.hash = "#/";
     const ready = () => {
       const page = document.querySelector(".dashboard");
-      return page && page.querySelectorAll(".recharts-wrapper").length === 2 &&
+      return page && page.querySelectorAll(".dash-chart svg").length === 2 &&
         [...page.querySelectorAll(".tile__value")].every((t) => t.textContent !== "—");
     };
     const poll = () => {

@@ -41,7 +41,7 @@ export const cases = [
       assert.equal((await session.invoke("archive_patient", { id: patients[2].id, archived: true })).ok, true);
 
       await openDashboard(session);
-      await waitFor("both charts", () => session.execute("return document.querySelectorAll('.recharts-wrapper').length === 2;"), 15000);
+      await waitFor("both charts", () => session.execute("return document.querySelectorAll('.dash-chart svg').length === 2;"), 15000);
       const view = await session.execute(`
         const cells = (row) => [...row.querySelectorAll("td")].map((td) => td.textContent);
         return {
@@ -71,7 +71,7 @@ export const cases = [
       const now = Date.now();
       await moveStartTimes(session, Object.fromEntries(sessions.map((s, i) => [s.id, daysAgo(days[i], now)])));
       await openDashboard(session);
-      await waitFor("both charts", () => session.execute("return document.querySelectorAll('.recharts-wrapper').length === 2;"), 15000);
+      await waitFor("both charts", () => session.execute("return document.querySelectorAll('.dash-chart svg').length === 2;"), 15000);
       for (const size of ["1280x800", "1920x1080"]) {
         if (size === "1920x1080") {
           await session.invoke("plugin:window|toggle_maximize");
@@ -81,6 +81,10 @@ export const cases = [
           await session.execute("document.documentElement.dataset.theme = arguments[0];", [theme]);
           await sleep(300);
           writeFileSync(join(folder, `dashboard-${size}-${theme}.png`), await screenshot(session));
+          await session.execute("document.querySelector('.dash-grid--second').scrollIntoView({ block: 'end' });");
+          await sleep(200);
+          writeFileSync(join(folder, `dashboard-${size}-${theme}-lower.png`), await screenshot(session));
+          await session.execute("document.querySelector('.dashboard').scrollIntoView();");
         }
       }
     },

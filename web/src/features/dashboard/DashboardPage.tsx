@@ -1,5 +1,5 @@
 import { Link, useNavigate } from "@tanstack/react-router";
-import { type ReactNode, Suspense, lazy, useMemo, useState } from "react";
+import { useEffect, useMemo, useState } from "react";
 import { useAllSessions, usePatients } from "../../api";
 import { errorText } from "../../lib/bridge";
 import type { Patient, Session } from "../../lib/records";
@@ -9,11 +9,9 @@ import { Card, ErrorLine, Icon, PageHeader, Tile, TileGrid, buttonClass } from "
 import { testTypeLabel } from "../protocols";
 import { storedMeanRt } from "../results";
 import { type DashboardData, type FollowUpReminder, dashboardData, isFlagged } from "./analytics";
+import { QualityChart, WeeklyChart } from "./DashboardCharts";
 import { OutcomeBar } from "./OutcomeBar";
 import "./dashboard.css";
-
-const WeeklyChart = lazy(() => import("./DashboardCharts").then((m) => ({ default: m.WeeklyChart })));
-const QualityChart = lazy(() => import("./DashboardCharts").then((m) => ({ default: m.QualityChart })));
 
 export const REMINDER_ROWS = 6;
 export const RECENT_ROWS = 8;
@@ -27,10 +25,6 @@ export function formatChange(percent: number): { text: string; gain: boolean } {
 // Untrimmed "Last, First", as the dashboard's lists show it.
 const nameTable = (patients: readonly Patient[] | undefined) =>
   new Map((patients ?? []).map((p) => [p.id, `${p.last_name}, ${p.first_name}`]));
-
-function ChartSlot({ height, children }: { height: number; children: ReactNode }) {
-  return <Suspense fallback={<div style={{ height }} aria-busy="true" />}>{children}</Suspense>;
-}
 
 function FollowUpCard({ reminders }: { reminders: FollowUpReminder[] }) {
   const navigate = useNavigate();
@@ -134,15 +128,16 @@ export function DashboardPage() {
   const allPatients = usePatients(true);
   const sessions = useAllSessions();
 
-  const data = useMemo(
-    () =>
-      sessions.data && activePatients.data ? dashboardData(sessions.data, activePatients.data, new Date()) : null,
-    [sessions.data, activePatients.data],
-  );
+  // Worked out in a task of its own after the lists arrive: over a large practice it takes tens
+  // of ms, and together with drawing the page it held the page's thread for over 100 ms.
+  const [data, setData] = useState<DashboardData | null>(null);
+  useEffect(() => {
+    const [list, patients] = [sessions.data, activePatients.data];
+    if (list === undefined || patients === undefined) return;
+    const timer = setTimeout(() => setData(dashboardData(list, patients, new Date())), 0);
+    return () => clearTimeout(timer);
+  }, [sessions.data, activePatients.data]);
   const names = useMemo(() => nameTable(allPatients.data), [allPatients.data]);
-  // The quality chart is drawn once the weekly one is: together they held the page too long.
-  const [weeklyDrawn, setWeeklyDrawn] = useState(false);
-  const onWeeklyDrawn = useMemo(() => () => setWeeklyDrawn(true), []);
 
   const median = data?.outcomes.medianImprovementPct ?? null;
   const change = median === null ? null : formatChange(median);
@@ -182,9 +177,7 @@ export function DashboardPage() {
       <div className="dash-grid">
         <Card title="Sessions per week">
           {anyWeekly ? (
-            <ChartSlot height={240}>
-              <WeeklyChart weeks={data!.weekly} onDrawn={onWeeklyDrawn} />
-            </ChartSlot>
+            <WeeklyChart weeks={data!.weekly} />
           ) : (
             <p className="muted">No completed sessions in the last twelve weeks.</p>
           )}
@@ -201,9 +194,7 @@ export function DashboardPage() {
         <Card title="Data quality">
           {anyQuality ? (
             <>
-              <ChartSlot height={200}>
-                {weeklyDrawn || !anyWeekly ? <QualityChart months={data!.quality} /> : <div style={{ height: 200 }} />}
-              </ChartSlot>
+              <QualityChart months={data!.quality} />
               <p className="muted dash-note">
                 Share of finished sessions per month. Flagged: aborted, or 3 or more anticipations or false alarms.
                 Tired: under 6 hours of sleep, or fatigue rated 3 or 4.
