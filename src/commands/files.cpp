@@ -9,35 +9,16 @@
 
 #include "db/error.h"
 #include "db/paths.h"
+#include "posix/fd.h"
 
 namespace corvanta::commands {
 
 namespace fs = std::filesystem;
+using posix::Fd;
 
 namespace {
 
 [[noreturn]] void fail_io(int errnum) { throw db::AppError::io(std::generic_category().message(errnum)); }
-
-// An open file descriptor, closed on scope exit.
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    // Closes now so that a failing close is reported.
-    void close_checked() {
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0) fail_io(errno);
-    }
-
-private:
-    int fd_;
-};
 
 Fd open_or_fail(const fs::path& path, int flags) {
     const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
@@ -111,7 +92,7 @@ void replace_file(const fs::path& temp, const fs::path& target, std::string_view
     Fd file = open_or_fail(temp, O_WRONLY | O_CREAT | O_TRUNC);
     write_all(file.get(), bytes.data(), bytes.size());
     sync_or_fail(file.get());
-    file.close_checked();
+    if (!file.close()) fail_io(errno);
     rename_over(temp, target);
 }
 
@@ -143,7 +124,7 @@ void copy_file_synced(const fs::path& from, const fs::path& to) {
         write_all(target.get(), buffer, static_cast<std::size_t>(got));
     }
     sync_or_fail(target.get());
-    target.close_checked();
+    if (!target.close()) fail_io(errno);
     sync_parent_folder(to);
 }
 

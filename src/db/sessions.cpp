@@ -1,6 +1,7 @@
 #include "db/sessions.h"
 
 #include <atomic>
+#include <variant>
 
 #include "db/ids.h"
 #include "db/rows.h"
@@ -55,6 +56,39 @@ const std::vector<Field>& input_fields() {
     return fields;
 }
 
+// The columns of a session in the order of its JSON record.
+using Member = std::variant<std::string Session::*, std::optional<std::string> Session::*, std::int64_t Session::*>;
+struct Column {
+    const char* name;
+    Member member;
+};
+const Column kColumns[] = {
+    {"id", &Session::id},
+    {"patient_id", &Session::patient_id},
+    {"protocol_id", &Session::protocol_id},
+    {"protocol_snapshot_json", &Session::protocol_snapshot_json},
+    {"test_type", &Session::test_type},
+    {"session_label", &Session::session_label},
+    {"rng_seed", &Session::rng_seed},
+    {"started_at", &Session::started_at},
+    {"completed_at", &Session::completed_at},
+    {"status", &Session::status},
+    {"calibration_json", &Session::calibration_json},
+    {"environment_json", &Session::environment_json},
+    {"summary_json", &Session::summary_json},
+    {"readiness_json", &Session::readiness_json},
+};
+
+void read_column(const Statement& row, const char* name, std::string& out) { out = row.text(name); }
+void read_column(const Statement& row, const char* name, std::optional<std::string>& out) {
+    out = row.optional_text(name);
+}
+void read_column(const Statement& row, const char* name, std::int64_t& out) { out = row.integer(name); }
+
+void write_value(json::Writer& out, const std::string& value) { out.string(value); }
+void write_value(json::Writer& out, const std::optional<std::string>& value) { out.string(value); }
+void write_value(json::Writer& out, std::int64_t value) { out.integer(value); }
+
 }  // namespace
 
 SessionInput read_session_input(const json::Value& value) {
@@ -63,38 +97,17 @@ SessionInput read_session_input(const json::Value& value) {
 
 Session session_from_row(const Statement& row) {
     Session s;
-    s.id = row.text("id");
-    s.patient_id = row.text("patient_id");
-    s.protocol_id = row.optional_text("protocol_id");
-    s.protocol_snapshot_json = row.text("protocol_snapshot_json");
-    s.test_type = row.text("test_type");
-    s.session_label = row.text("session_label");
-    s.rng_seed = row.integer("rng_seed");
-    s.started_at = row.text("started_at");
-    s.completed_at = row.optional_text("completed_at");
-    s.status = row.text("status");
-    s.calibration_json = row.text("calibration_json");
-    s.environment_json = row.optional_text("environment_json");
-    s.summary_json = row.optional_text("summary_json");
-    s.readiness_json = row.optional_text("readiness_json");
+    for (const Column& column : kColumns) {
+        std::visit([&](auto member) { read_column(row, column.name, s.*member); }, column.member);
+    }
     return s;
 }
 
 void write_members(json::Writer& out, const Session& s) {
-    out.key("id").string(s.id);
-    out.key("patient_id").string(s.patient_id);
-    out.key("protocol_id").string(s.protocol_id);
-    out.key("protocol_snapshot_json").string(s.protocol_snapshot_json);
-    out.key("test_type").string(s.test_type);
-    out.key("session_label").string(s.session_label);
-    out.key("rng_seed").integer(s.rng_seed);
-    out.key("started_at").string(s.started_at);
-    out.key("completed_at").string(s.completed_at);
-    out.key("status").string(s.status);
-    out.key("calibration_json").string(s.calibration_json);
-    out.key("environment_json").string(s.environment_json);
-    out.key("summary_json").string(s.summary_json);
-    out.key("readiness_json").string(s.readiness_json);
+    for (const Column& column : kColumns) {
+        out.key(column.name);
+        std::visit([&](auto member) { write_value(out, s.*member); }, column.member);
+    }
 }
 
 void write_json(json::Writer& out, const Session& session) {
@@ -149,31 +162,15 @@ std::vector<Session> list_all_sessions(Connection& connection) {
 }
 
 std::string list_all_sessions_json(Connection& connection) {
-    enum class Kind { Text, OptionalText, Integer };
-    struct Column {
-        const char* name;
-        const char* prefix;  // what goes before the value: the separator and the key
-        Kind kind;
-    };
-    static constexpr Column columns[] = {
-        {"id", R"({"id":)", Kind::Text},
-        {"patient_id", R"(,"patient_id":)", Kind::Text},
-        {"protocol_id", R"(,"protocol_id":)", Kind::OptionalText},
-        {"protocol_snapshot_json", R"(,"protocol_snapshot_json":)", Kind::Text},
-        {"test_type", R"(,"test_type":)", Kind::Text},
-        {"session_label", R"(,"session_label":)", Kind::Text},
-        {"rng_seed", R"(,"rng_seed":)", Kind::Integer},
-        {"started_at", R"(,"started_at":)", Kind::Text},
-        {"completed_at", R"(,"completed_at":)", Kind::OptionalText},
-        {"status", R"(,"status":)", Kind::Text},
-        {"calibration_json", R"(,"calibration_json":)", Kind::Text},
-        {"environment_json", R"(,"environment_json":)", Kind::OptionalText},
-        {"summary_json", R"(,"summary_json":)", Kind::OptionalText},
-        {"readiness_json", R"(,"readiness_json":)", Kind::OptionalText},
-    };
+    // What goes before each value: the separator and the key.
+    static const std::vector<std::string> prefixes = [] {
+        std::vector<std::string> out;
+        for (const Column& column : kColumns) out.push_back((out.empty() ? "{" : ",") + json::quote(column.name) + ":");
+        return out;
+    }();
     Statement statement(connection, kSelectAll);
-    int index[std::size(columns)];
-    for (std::size_t c = 0; c < std::size(columns); ++c) index[c] = statement.column_index(columns[c].name);
+    int index[std::size(kColumns)];
+    for (std::size_t c = 0; c < std::size(kColumns); ++c) index[c] = statement.column_index(kColumns[c].name);
 
     // Start at the size of the last reply, so a long list is not copied while it grows.
     static std::atomic<std::size_t> last_size{4096};
@@ -181,23 +178,22 @@ std::string list_all_sessions_json(Connection& connection) {
     out.reserve(last_size.load(std::memory_order_relaxed) + 4096);
     out.push_back('[');
     auto append_text = [&](std::size_t c, std::string_view text) {
-        if (!json::append_quoted_utf8(out, text)) statement.throw_not_utf8(index[c], columns[c].name);
+        if (!json::append_quoted_utf8(out, text)) statement.throw_not_utf8(index[c], kColumns[c].name);
     };
     bool first = true;
     while (statement.step()) {
         if (!first) out.push_back(',');
         first = false;
-        for (std::size_t c = 0; c < std::size(columns); ++c) {
-            out += columns[c].prefix;
-            switch (columns[c].kind) {
-            case Kind::Text: append_text(c, statement.unchecked_text_view(index[c], columns[c].name)); break;
-            case Kind::Integer: out += std::to_string(statement.integer_at(index[c], columns[c].name)); break;
-            case Kind::OptionalText:
-                if (!statement.is_null(index[c]))
-                    append_text(c, statement.unchecked_text_view(index[c], columns[c].name));
-                else
-                    out += "null";
-                break;
+        for (std::size_t c = 0; c < std::size(kColumns); ++c) {
+            out += prefixes[c];
+            const Member& member = kColumns[c].member;
+            if (std::holds_alternative<std::int64_t Session::*>(member)) {
+                out += std::to_string(statement.integer_at(index[c], kColumns[c].name));
+            } else if (std::holds_alternative<std::optional<std::string> Session::*>(member) &&
+                       statement.is_null(index[c])) {
+                out += "null";
+            } else {
+                append_text(c, statement.unchecked_text_view(index[c], kColumns[c].name));
             }
         }
         out.push_back('}');

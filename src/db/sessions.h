@@ -13,23 +13,7 @@
 
 namespace corvanta::db {
 
-struct Session {
-    std::string id;
-    std::string patient_id;
-    std::optional<std::string> protocol_id;
-    std::string protocol_snapshot_json;
-    std::string test_type;
-    std::string session_label;
-    std::int64_t rng_seed = 0;
-    std::string started_at;
-    std::optional<std::string> completed_at;
-    std::string status;
-    std::string calibration_json;
-    std::optional<std::string> environment_json;
-    std::optional<std::string> summary_json;
-    std::optional<std::string> readiness_json;
-};
-
+// What the caller gives for a new session.
 struct SessionInput {
     std::string patient_id;
     std::optional<std::string> protocol_id;
@@ -40,6 +24,15 @@ struct SessionInput {
     std::string calibration_json;
     std::optional<std::string> environment_json;
     std::optional<std::string> readiness_json;
+};
+
+// A stored session: its input and what the store and the test run add to it.
+struct Session : SessionInput {
+    std::string id;
+    std::string started_at;
+    std::optional<std::string> completed_at;
+    std::string status;
+    std::optional<std::string> summary_json;
 };
 
 // Object or array form (exactly 9 elements); throws json::ReadError.

@@ -4,15 +4,30 @@
 
 namespace corvanta::shell {
 
-ArgumentReader::ArgumentReader(std::string_view command, std::string_view args_json) : command_(command) {
+ArgumentReader::ArgumentReader(std::string_view command, std::string_view args_json,
+                               std::string_view byte_array_key)
+    : command_(command), byte_array_key_(byte_array_key) {
     try {
-        object_ = json::parse(args_json);
+        object_ = byte_array_key.empty() ? json::parse(args_json) : json::parse(args_json, byte_array_key, bytes_);
     } catch (const json::ReadError&) {
     }
     if (object_.kind != json::Kind::Object) {
         object_ = json::Value{};
         object_.kind = json::Kind::Object;
     }
+}
+
+std::vector<std::uint8_t> ArgumentReader::byte_array(std::string_view key) {
+    const json::Value& value = present(key);
+    if (key != byte_array_key_ || value.kind != json::Kind::Array) return required(key, json::read_bytes);
+    if (bytes_.refusal) refuse(key, *bytes_.refusal);
+    return std::move(bytes_.bytes);
+}
+
+const json::Value& ArgumentReader::present(std::string_view key) const {
+    const json::Value* value = find(key);
+    if (value == nullptr) refuse(key, "command " + command_ + " missing required key " + std::string(key));
+    return *value;
 }
 
 void ArgumentReader::refuse(std::string_view key, std::string_view reason) const {

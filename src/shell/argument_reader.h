@@ -1,10 +1,11 @@
 #pragma once
-// Reading a command's argument object with the project's JSON reader. Shell commands use it, so
-// their refusals read exactly like those of the program's commands:
+// Reading a command's argument object with the project's JSON reader. Shell commands and the
+// program's commands (through commands::Arguments) both use it, so their refusals read alike:
 //   invalid args `value` for command `set_fullscreen`: invalid type: string "yes", expected a boolean
 //   invalid args `message` for command `message`: command message missing required key message
 #include <cstdint>
 #include <optional>
+#include <vector>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -23,11 +24,14 @@ public:
 class ArgumentReader {
 public:
     // Text that is not a JSON object holds no keys: every key is then missing.
-    ArgumentReader(std::string_view command, std::string_view args_json);
+    // `byte_array_key`: the key of the command's byte array, if it has one, which is read
+    // straight into bytes while the text is parsed.
+    ArgumentReader(std::string_view command, std::string_view args_json, std::string_view byte_array_key = {});
 
     // The member of that key, or null when absent.
     const json::Value* find(std::string_view key) const { return object_.find(key); }
     const json::Value& object() const { return object_; }
+    std::string_view command() const { return command_; }
 
     // `read` turns the key's value into what the command needs or throws json::ReadError.
     template <typename Read>
@@ -35,11 +39,7 @@ public:
 
     template <typename Read>
     Result<Read> required(std::string_view key, Read read) const {
-        const json::Value* value = find(key);
-        if (value == nullptr) {
-            refuse(key, "command " + command_ + " missing required key " + std::string(key));
-        }
-        return guarded(key, read, *value);
+        return guarded(key, read, present(key));
     }
 
     // Absent or null: nullopt.
@@ -54,10 +54,15 @@ public:
     std::optional<std::string> optional_string(std::string_view key) const { return optional(key, json::read_string); }
     bool boolean(std::string_view key) const { return required(key, json::read_bool); }
     std::optional<bool> optional_boolean(std::string_view key) const { return optional(key, json::read_bool); }
+    // Once only for the byte array key: its bytes are moved out.
+    std::vector<std::uint8_t> byte_array(std::string_view key);
 
     [[noreturn]] void refuse(std::string_view key, std::string_view reason) const;
 
 private:
+    // The member of that key; refused as missing when absent.
+    const json::Value& present(std::string_view key) const;
+
     template <typename Read>
     Result<Read> guarded(std::string_view key, Read read, const json::Value& value) const {
         try {
@@ -69,6 +74,8 @@ private:
 
     std::string command_;
     json::Value object_;
+    std::string byte_array_key_;
+    json::ByteArrayMember bytes_;
 };
 
 // A 32-bit integer: "invalid value: integer `4294967296`, expected i32" beyond its range.

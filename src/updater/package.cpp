@@ -14,11 +14,12 @@
 #include <vector>
 
 #include "updater/error.h"
-#include "updater/fd.h"
+#include "posix/fd.h"
 
 namespace corvanta::updater {
 
 namespace fs = std::filesystem;
+using posix::Fd;
 
 namespace {
 

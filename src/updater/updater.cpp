@@ -8,13 +8,14 @@
 #include <system_error>
 
 #include "updater/error.h"
-#include "updater/fd.h"
+#include "posix/fd.h"
 #include "updater/minisign.h"
 #include "updater/package.h"
 
 namespace corvanta::updater {
 
 namespace fs = std::filesystem;
+using posix::Fd;
 
 namespace {
 

@@ -139,7 +139,9 @@ TEST_F(GtkWindowTest, ServesThePageWithItsPolicyAndCarriesBridgeCalls) {
         void show_message_dialog(Window*, const MessageDialogRequest&, std::function<void()>) override {}
         std::optional<std::string> open_url(const std::string&) override { return "no"; }
         std::optional<std::string> reveal_items(const std::vector<std::filesystem::path>&) override { return "no"; }
-        std::optional<std::string> start_fresh_copy() override { return "no"; }
+        std::optional<std::string> start_fresh_copy(const std::optional<std::filesystem::path>&) override {
+            return "no";
+        }
         [[noreturn]] void exit(int) override { std::abort(); }
         WatchId watch_fd(int, std::function<void()>) override { return 0; }
         void unwatch_fd(WatchId) override {}
@@ -200,7 +202,7 @@ TEST(MainLoop, WorkPostedFromAnotherThreadRunsOnTheLoopsThread) {
 TEST(ProgramWiring, RegistersThePluginsInTheirFixedOrder) {
     const Builder builder = corvanta::make_builder();
     EXPECT_EQ(builder.plugin_names(),
-              (std::vector<std::string_view>{"single-instance", "process", "log", "fs", "dialog", "opener"}));
+              (std::vector<std::string_view>{"single-instance", "process", "updater", "log", "fs", "dialog", "opener"}));
     EXPECT_TRUE(builder.setup_hook());
     EXPECT_TRUE(builder.handler());
 }

@@ -1,14 +1,19 @@
 /// <reference types="vite/client" />
+import { QueryClientProvider } from "@tanstack/react-query";
+import { createHashHistory, RouterProvider } from "@tanstack/react-router";
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
-import "./styles.css";
+import { createQueryClient } from "./api";
+import { createAppRouter } from "./app/routes";
+import "./styles/index.css";
 
-function Placeholder() {
-  return <main className="placeholder">Corvanta</main>;
-}
+const queryClient = createQueryClient();
+const router = createAppRouter(createHashHistory());
 
 createRoot(document.getElementById("root")!).render(
   <StrictMode>
-    <Placeholder />
+    <QueryClientProvider client={queryClient}>
+      <RouterProvider router={router} />
+    </QueryClientProvider>
   </StrictMode>,
 );

@@ -66,6 +66,8 @@ export class CaseWorld {
       this.env[key] = path;
     }
     chmodSync(this.env.XDG_RUNTIME_DIR, 0o700);
+    // A web process writes its GPU shader cache as it ends, which can outlast the case and its folders.
+    this.env.MESA_SHADER_CACHE_DISABLE = "true";
     this.appDataDir = join(this.env.XDG_DATA_HOME, "com.corvanta.app");
     this.processes = [];
     this.sessions = [];
@@ -108,7 +110,20 @@ export class CaseWorld {
     await sleep(200);
     for (const child of this.processes) if (child.exitCode === null && child.signalCode === null) killTree(child.pid);
     for (const pid of this.adopted) killTree(pid);
-    rmSync(this.root, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+    // WebKit's helper processes may still be writing their caches here for a moment after the
+    // program has gone; a folder left behind in the temporary area must not end the whole run.
+    for (let attempt = 0; ; attempt++) {
+      try {
+        rmSync(this.root, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+        return;
+      } catch (error) {
+        if (attempt === 2) {
+          console.log(`      note: could not remove ${this.root}: ${error.code ?? error}`);
+          return;
+        }
+        await sleep(1000);
+      }
+    }
   }
 }
 

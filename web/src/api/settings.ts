@@ -1,5 +1,6 @@
 import { useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
 import { call } from "../lib/commands";
+import type { CalibrationValue, LengthUnit } from "../lib/records";
 import { queryKeys } from "./queryKeys";
 
 /** The four settings the page keeps, by entry name, with their stored keys. */
@@ -10,12 +11,9 @@ export const settingKeys = {
   unit: "unit",
 } as const;
 
-export type SettingKey = (typeof settingKeys)[keyof typeof settingKeys];
+export type { CalibrationValue };
 
-export interface CalibrationValue {
-  screenWidthMm: number;
-  viewingDistanceCm: number;
-}
+export type SettingKey = (typeof settingKeys)[keyof typeof settingKeys];
 
 export interface ClinicIdentity {
   name: string;
@@ -23,7 +21,7 @@ export interface ClinicIdentity {
 }
 
 export type ThemeName = "light" | "dark";
-export type UnitSetting = "cm" | "in" | "m";
+export type UnitSetting = LengthUnit;
 
 /** What the page writes under each key. */
 export interface SettingValues {

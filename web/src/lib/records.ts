@@ -120,6 +120,15 @@ export interface TrialExtra {
   prematurePresses: number;
 }
 
+/** A session's calibration_json and the stored calibration setting. */
+export interface CalibrationValue {
+  screenWidthMm: number;
+  viewingDistanceCm: number;
+}
+
+/** The stored unit setting: the unit lengths are shown in. */
+export type LengthUnit = "cm" | "in" | "m";
+
 // Command arguments that carry record data.
 
 /** One built-in protocol as seeding sends it: name, test type, definition as JSON text. */

@@ -1,10 +1,7 @@
+import type { CalibrationValue } from "../../lib/records";
 import type { Layout } from "../protocols";
 
-/** Physical screen width and the patient's viewing distance. */
-export interface CalibrationValue {
-  screenWidthMm: number;
-  viewingDistanceCm: number;
-}
+export type { CalibrationValue };
 
 /** Pixel width of the drawing surface that spans the calibrated width. */
 export interface DisplayGeometry {

@@ -1,6 +1,7 @@
+import type { LengthUnit } from "../../lib/records";
 import { roundHalfAwayFromZero } from "../../lib/rounding";
 
-export type LengthUnit = "cm" | "in" | "m";
+export type { LengthUnit };
 
 export const mmPerUnit: Record<LengthUnit, number> = { cm: 10, in: 25.4, m: 1000 };
 export const unitDecimals: Record<LengthUnit, number> = { cm: 1, in: 1, m: 2 };

@@ -1,7 +1,8 @@
 #pragma once
+// Header only, so that every layer and library may hold a file descriptor without linking another.
 #include <unistd.h>
 
-namespace corvanta::updater {
+namespace corvanta::posix {
 
 // An open file descriptor, closed on scope exit.
 class Fd {
@@ -24,4 +25,4 @@ private:
     int fd_;
 };
 
-}  // namespace corvanta::updater
+}  // namespace corvanta::posix
