@@ -5,6 +5,7 @@ import { existsSync } from "node:fs";
 import { join } from "node:path";
 import { CaseWorld, sleep, waitFor } from "../tests/e2e/lib/harness.mjs";
 import { START_MONITOR } from "../tests/e2e/lib/longtask.mjs";
+import { calibrate } from "../tests/e2e/lib/sessions.mjs";
 import { daysAgo, makeTrials, moveStartTimes, practicePlan, reloadAt, roughSummary, storeRecords } from "../tests/e2e/lib/seed.mjs";
 
 const LONGEST_TASK_TARGET_MS = 100;
@@ -27,7 +28,7 @@ async function freshPage(session, hash) {
 
 // From the address change to a dashboard with its figures and both charts drawn.
 async function dashboardRound(session) {
-  await freshPage(session, "#/bench-idle");
+  await freshPage(session, null);
   await session.execute(START_MONITOR);
   return session.executeAsync(`const done = arguments[0];
     const t0 = performance.now();
@@ -73,6 +74,7 @@ let ok = true;
 try {
   const session = await world.launch();
   await session.setTimeouts({ script: 300000 });
+  await calibrate(session);
   const { plan, daysAgo: days } = practicePlan(200, 20, { seed: 11 });
   const { sessions } = await storeRecords(session, plan);
   const now = Date.now();

@@ -4,9 +4,11 @@ import assert from "node:assert/strict";
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { Skip, sleep, waitFor } from "../lib/harness.mjs";
-import { daysAgo, makeTrials, moveStartTimes, practicePlan, reloadAt, roughSummary, screenshot, storeRecords } from "../lib/seed.mjs";
+import { daysAgo, makeTrials, moveStartTimes, practicePlan, reloadAt, roughSummary, storeRecords } from "../lib/seed.mjs";
+import { calibrate, screenshot } from "../lib/sessions.mjs";
 
 async function openDashboard(session) {
+  await calibrate(session);
   await reloadAt(session, "#/");
   const shown = await waitFor("the dashboard", () => session.execute("return !!document.querySelector('.dashboard');"), 10000)
     .catch(() => false);

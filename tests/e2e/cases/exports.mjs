@@ -5,14 +5,16 @@ import { execFileSync } from "node:child_process";
 import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { Skip, sleep, waitFor } from "../lib/harness.mjs";
-import { makeTrials, roughSummary, storeRecords } from "../lib/seed.mjs";
+import { makeTrials, reloadAt, roughSummary, storeRecords } from "../lib/seed.mjs";
+import { calibrate } from "../lib/sessions.mjs";
 
 const JANE = { external_id: "C-17", first_name: "Jane", last_name: "Müller", dob: "1990-06-15", notes: "" };
 const TIRED = { sleptHours: 5, fatigue: 3, notes: "" };
 
 async function openResults(session, sessionId) {
-  const url = await session.currentUrl();
-  await session.navigate(`${url.replace(/#.*$/, "")}#/sessions/${sessionId}`);
+  // Without a calibration every page sends the user to the wizard.
+  await calibrate(session);
+  await reloadAt(session, `#/sessions/${sessionId}`);
   const found = await waitFor("the export buttons", () => session.execute(
     "return [...document.querySelectorAll('button')].some((b) => /pdf/i.test(b.textContent) && !b.disabled);"),
   15000).catch(() => false);

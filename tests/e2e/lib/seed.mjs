@@ -98,11 +98,6 @@ export function daysAgo(days, now = Date.now()) {
   return new Date(now - days * 86_400_000).toISOString().replace("Z", "+00:00");
 }
 
-/** The window as a PNG. */
-export async function screenshot(session) {
-  return Buffer.from(await session.command("GET", "/screenshot"), "base64");
-}
-
 // mulberry32: the same practice for the same seed.
 export function seededRandom(seed) {
   let a = seed >>> 0;
@@ -161,12 +156,14 @@ export function practicePlan(nPatients, perPatient, { seed = 1, trialsPerSession
   return { plan: { patients, sessions }, daysAgo: days };
 }
 
-/** Loads the page afresh at `hash`, so no list cached from before the records were stored shows. */
+/**
+ * Loads the page afresh, so no list cached from before the records were stored shows, then goes
+ * to `hash`. The reload lands on the guide, which the start-up never sends elsewhere.
+ */
 export async function reloadAt(session, hash) {
-  const url = await session.currentUrl();
-  await session.navigate(`${url.replace(/#.*$/, "")}${hash}`);
-  await session.execute("location.reload();");
+  await session.execute("window.location.hash = '#/help'; window.location.reload(); return true;");
   await sleep(300);
   await waitFor("the page after reloading", () =>
     session.execute("return document.readyState === 'complete' && !!window.__CORVANTA_IPC__;").catch(() => false), 15000);
+  if (hash !== null) await session.execute("window.location.hash = arguments[0]; return true;", [hash]);
 }
