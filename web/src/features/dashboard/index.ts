@@ -19,3 +19,5 @@ export {
   prePostPairs,
   weeklyBuckets,
 } from "./analytics";
+export { DashboardPage, formatChange } from "./DashboardPage";
+export { OutcomeBar, type OutcomeBarProps } from "./OutcomeBar";
