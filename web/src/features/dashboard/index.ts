@@ -19,5 +19,5 @@ export {
   prePostPairs,
   weeklyBuckets,
 } from "./analytics";
-export { DashboardPage, formatChange } from "./DashboardPage";
+export { DashboardPage } from "./pages";
 export { OutcomeBar, type OutcomeBarProps } from "./OutcomeBar";
