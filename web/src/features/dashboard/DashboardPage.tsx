@@ -5,9 +5,9 @@ import { errorText } from "../../lib/bridge";
 import type { Patient, Session } from "../../lib/records";
 import { roundHalfAwayFromZero } from "../../lib/rounding";
 import { countOf } from "../../lib/wording";
-import { Card, ErrorLine, Icon, PageHeader, Tile, TileGrid, buttonClass } from "../../ui";
+import { Badge, Card, ErrorLine, Icon, PageHeader, Tile, TileGrid, buttonClass } from "../../ui";
 import { testTypeLabel } from "../protocols";
-import { storedMeanRt } from "../results";
+import { SessionLabelBadge, SessionStatusBadge, storedMeanRt } from "../results";
 import { type DashboardData, type FollowUpReminder, dashboardData, isFlagged } from "./analytics";
 import { QualityChart, WeeklyChart } from "./DashboardCharts";
 import { OutcomeBar } from "./OutcomeBar";
@@ -48,11 +48,7 @@ function FollowUpCard({ reminders }: { reminders: FollowUpReminder[] }) {
               <td className="dash-followup__name">{r.patientName}</td>
               <td>{r.detail}</td>
               <td className="dash-followup__kind">
-                {r.kind === "awaiting_post" ? (
-                  <span className="dash-badge dash-badge--pre">Post test due</span>
-                ) : (
-                  <span className="dash-badge">Inactive</span>
-                )}
+                {r.kind === "awaiting_post" ? <Badge tone="primary">Post test due</Badge> : <Badge>Inactive</Badge>}
               </td>
             </tr>
           ))}
@@ -64,10 +60,9 @@ function FollowUpCard({ reminders }: { reminders: FollowUpReminder[] }) {
 }
 
 function SessionBadge({ session }: { session: Session }) {
-  if (session.status === "aborted") return <span className="dash-badge dash-badge--danger">{session.status}</span>;
-  if (isFlagged(session)) return <span className="dash-badge dash-badge--warning">Check quality</span>;
-  const tone = session.session_label === "post" ? " dash-badge--post" : session.session_label === "pre" ? " dash-badge--pre" : "";
-  return <span className={`dash-badge${tone}`}>{session.session_label}</span>;
+  if (session.status === "aborted") return <SessionStatusBadge status={session.status} />;
+  if (isFlagged(session)) return <Badge tone="warning">Check quality</Badge>;
+  return <SessionLabelBadge label={session.session_label} />;
 }
 
 function RecentSessions({ sessions, names }: { sessions: Session[]; names: Map<string, string> }) {
