@@ -45,7 +45,9 @@ function FollowUpCard({ reminders }: { reminders: FollowUpReminder[] }) {
                 if (e.key === "Enter") navigate({ to: "/patients/$id", params: { id: r.patientId } });
               }}
             >
-              <td className="dash-followup__name">{r.patientName}</td>
+              <td className="dash-followup__name dash-table__clip" title={r.patientName}>
+                {r.patientName}
+              </td>
               <td>{r.detail}</td>
               <td className="dash-followup__kind">
                 {r.kind === "awaiting_post" ? <Badge tone="primary">Post test due</Badge> : <Badge>Inactive</Badge>}
@@ -84,7 +86,9 @@ function RecentSessions({ sessions, names }: { sessions: Session[]; names: Map<s
                 if (e.key === "Enter") open();
               }}
             >
-              <td className="dash-table__strong">{names.get(s.patient_id) ?? "…"}</td>
+              <td className="dash-table__strong dash-table__clip" title={names.get(s.patient_id)}>
+                {names.get(s.patient_id) ?? "…"}
+              </td>
               <td>{testTypeLabel(s.test_type)}</td>
               <td className="dash-table__nowrap">{s.started_at.slice(0, 10)}</td>
               <td className="dash-table__num">{meanRt === null ? "—" : `${Math.round(meanRt)} ms`}</td>
