@@ -45,8 +45,8 @@ function FollowUpCard({ reminders }: { reminders: FollowUpReminder[] }) {
                 if (e.key === "Enter") navigate({ to: "/patients/$id", params: { id: r.patientId } });
               }}
             >
-              <td className="dash-followup__name dash-table__clip" title={r.patientName}>
-                {r.patientName}
+              <td className="dash-followup__name" title={r.patientName}>
+                <span className="dash-table__name">{r.patientName}</span>
               </td>
               <td>{r.detail}</td>
               <td className="dash-followup__kind">
@@ -71,7 +71,7 @@ function RecentSessions({ sessions, names }: { sessions: Session[]; names: Map<s
   const navigate = useNavigate();
   if (sessions.length === 0) return <p className="muted">No finished sessions yet.</p>;
   return (
-    <table className="dash-table">
+    <table className="dash-table dash-table--recent">
       <tbody>
         {sessions.map((s) => {
           const meanRt = storedMeanRt(s);
@@ -86,8 +86,8 @@ function RecentSessions({ sessions, names }: { sessions: Session[]; names: Map<s
                 if (e.key === "Enter") open();
               }}
             >
-              <td className="dash-table__strong dash-table__clip" title={names.get(s.patient_id)}>
-                {names.get(s.patient_id) ?? "…"}
+              <td className="dash-table__strong" title={names.get(s.patient_id)}>
+                <span className="dash-table__name">{names.get(s.patient_id) ?? "…"}</span>
               </td>
               <td>{testTypeLabel(s.test_type)}</td>
               <td className="dash-table__nowrap">{s.started_at.slice(0, 10)}</td>
