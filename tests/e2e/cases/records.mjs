@@ -97,6 +97,10 @@ export const cases = [
       await type(session, await fieldByLabel(session, "Last name"), "Lovelace");
       await type(session, await fieldByLabel(session, "Chart ID"), "A-17");
       await click(session, await fieldByLabel(session, "Date of birth"));
+      // The pop-up opens from inside the dialog and must lie above the dialog's backdrop.
+      assert.equal(await session.execute(`const pop = document.querySelector(".ui-date__popover");
+        const box = pop.getBoundingClientRect();
+        return pop.contains(document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2));`), true);
       await click(session, ".ui-date__day:not(.ui-date__day--muted)", "15");
       await click(session, "[role=dialog] button", "Register patient");
       await waitFor("the dialog closed", async () => !(await dialogOpen(session)));

@@ -7,6 +7,7 @@ import { chmodSync, copyFileSync, existsSync, mkdirSync, readFileSync, readdirSy
 import { createServer } from "node:net";
 import { join } from "node:path";
 import { PROGRAM, ROOT, sleep, waitFor } from "../lib/harness.mjs";
+import { screenshot } from "../lib/sessions.mjs";
 
 const PYTHON = existsSync("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
 const HTTPS_SERVER = join(ROOT, "tests", "unit", "updater", "https_server.py");
@@ -280,6 +281,14 @@ export const cases = [
       const endpoint = offer(server, bytes, key.sign(bytes));
       const { session, install } = await launchInstalled(world, { endpoint, caFile: server.caFile, key });
       await waitFor("the offer", async () => (await toastText(session))?.includes("0.2.0"));
+      const folder = process.env.E2E_SCREENSHOTS;
+      if (folder) {
+        for (const theme of ["light", "dark"]) {
+          await session.execute("document.documentElement.dataset.theme = arguments[0];", [theme]);
+          await sleep(300);
+          writeFileSync(join(folder, `update-banner-${theme}.png`), await screenshot(session));
+        }
+      }
       await click(session, "Install update");
       await waitFor("the restart offer", async () => (await toastText(session))?.includes("installed."));
       assert.equal(readFileSync(join(install, "guide.txt"), "utf8"), "new in 0.2.0");
@@ -305,6 +314,14 @@ export const cases = [
       const { session, install } = await launchInstalled(world, { endpoint, caFile: server.caFile, key });
       const program = readFileSync(join(install, "corvanta"));
       await waitFor("the offer", async () => (await toastText(session))?.includes("0.2.0"));
+      const folder = process.env.E2E_SCREENSHOTS;
+      if (folder) {
+        for (const theme of ["light", "dark"]) {
+          await session.execute("document.documentElement.dataset.theme = arguments[0];", [theme]);
+          await sleep(300);
+          writeFileSync(join(folder, `update-banner-${theme}.png`), await screenshot(session));
+        }
+      }
       await click(session, "Install update");
       await waitFor("the refusal", async () => (await toastText(session))?.includes(
         "The update could not be installed: the update's signature does not match the downloaded file"));

@@ -5,9 +5,9 @@ import { errorText } from "../../lib/bridge";
 import type { Patient, Session } from "../../lib/records";
 import { roundHalfAwayFromZero } from "../../lib/rounding";
 import { countOf } from "../../lib/wording";
-import { Card, ErrorLine, Icon, PageHeader, Tile, TileGrid, buttonClass } from "../../ui";
+import { Badge, Card, ErrorLine, Icon, PageHeader, Tile, TileGrid, buttonClass } from "../../ui";
 import { testTypeLabel } from "../protocols";
-import { storedMeanRt } from "../results";
+import { SessionLabelBadge, SessionStatusBadge, storedMeanRt } from "../results";
 import { type DashboardData, type FollowUpReminder, dashboardData, isFlagged } from "./analytics";
 import { QualityChart, WeeklyChart } from "./DashboardCharts";
 import { OutcomeBar } from "./OutcomeBar";
@@ -45,14 +45,12 @@ function FollowUpCard({ reminders }: { reminders: FollowUpReminder[] }) {
                 if (e.key === "Enter") navigate({ to: "/patients/$id", params: { id: r.patientId } });
               }}
             >
-              <td className="dash-followup__name">{r.patientName}</td>
+              <td className="dash-followup__name" title={r.patientName}>
+                <span className="dash-table__name">{r.patientName}</span>
+              </td>
               <td>{r.detail}</td>
               <td className="dash-followup__kind">
-                {r.kind === "awaiting_post" ? (
-                  <span className="dash-badge dash-badge--pre">Post test due</span>
-                ) : (
-                  <span className="dash-badge">Inactive</span>
-                )}
+                {r.kind === "awaiting_post" ? <Badge tone="primary">Post test due</Badge> : <Badge>Inactive</Badge>}
               </td>
             </tr>
           ))}
@@ -64,17 +62,16 @@ function FollowUpCard({ reminders }: { reminders: FollowUpReminder[] }) {
 }
 
 function SessionBadge({ session }: { session: Session }) {
-  if (session.status === "aborted") return <span className="dash-badge dash-badge--danger">{session.status}</span>;
-  if (isFlagged(session)) return <span className="dash-badge dash-badge--warning">Check quality</span>;
-  const tone = session.session_label === "post" ? " dash-badge--post" : session.session_label === "pre" ? " dash-badge--pre" : "";
-  return <span className={`dash-badge${tone}`}>{session.session_label}</span>;
+  if (session.status === "aborted") return <SessionStatusBadge status={session.status} />;
+  if (isFlagged(session)) return <Badge tone="warning">Check quality</Badge>;
+  return <SessionLabelBadge label={session.session_label} />;
 }
 
 function RecentSessions({ sessions, names }: { sessions: Session[]; names: Map<string, string> }) {
   const navigate = useNavigate();
   if (sessions.length === 0) return <p className="muted">No finished sessions yet.</p>;
   return (
-    <table className="dash-table">
+    <table className="dash-table dash-table--recent">
       <tbody>
         {sessions.map((s) => {
           const meanRt = storedMeanRt(s);
@@ -89,7 +86,9 @@ function RecentSessions({ sessions, names }: { sessions: Session[]; names: Map<s
                 if (e.key === "Enter") open();
               }}
             >
-              <td className="dash-table__strong">{names.get(s.patient_id) ?? "…"}</td>
+              <td className="dash-table__strong" title={names.get(s.patient_id)}>
+                <span className="dash-table__name">{names.get(s.patient_id) ?? "…"}</span>
+              </td>
               <td>{testTypeLabel(s.test_type)}</td>
               <td className="dash-table__nowrap">{s.started_at.slice(0, 10)}</td>
               <td className="dash-table__num">{meanRt === null ? "—" : `${Math.round(meanRt)} ms`}</td>

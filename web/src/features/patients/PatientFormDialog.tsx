@@ -2,8 +2,7 @@ import { useId, useState, type FormEvent } from "react";
 import { useArchivePatient, useCreatePatient, useUpdatePatient } from "../../api";
 import { errorText } from "../../lib/bridge";
 import type { Patient, PatientInput } from "../../lib/records";
-import { Button, DatePicker, ErrorLine, Field, Modal } from "../../ui";
-import { QuietDangerButton } from "../../ui/QuietDangerButton";
+import { Button, DatePicker, ErrorLine, Field, Modal, QuietDangerButton } from "../../ui";
 import { chartIdValue, initialPatientForm } from "./patientList";
 
 interface TextFieldProps {

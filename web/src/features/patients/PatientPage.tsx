@@ -2,11 +2,9 @@ import { useNavigate, useParams } from "@tanstack/react-router";
 import { useState } from "react";
 import { usePatient, usePatientSessions } from "../../api";
 import { errorText } from "../../lib/bridge";
-import { Badge } from "../../ui/Badge";
-import { DataTable } from "../../ui/DataTable";
-import { Button, Card, ErrorLine, Icon, PageHeader } from "../../ui";
+import { Badge, Button, Card, DataTable, ErrorLine, Icon, PageHeader } from "../../ui";
 import { testTypeLabel } from "../protocols";
-import { RtTrendChart, SessionLabelBadge } from "../results";
+import { RtTrendChart, SessionLabelBadge, SessionStatusBadge } from "../results";
 import { patientDisplayName } from "./names";
 import {
   completedSessions,
@@ -14,16 +12,10 @@ import {
   progressGroups,
   sessionDateText,
   sessionMeanRtText,
-  sessionStatusBadge,
-  type Badge as BadgeModel,
 } from "./patientSessions";
 import { PatientFormDialog } from "./PatientFormDialog";
 import { useRunTestFor } from "./runTest";
 import "./patients.css";
-
-function StatusBadge({ badge }: { badge: BadgeModel }) {
-  return <Badge tone={badge.tone}>{badge.text}</Badge>;
-}
 
 export function PatientPage() {
   const { id = "" } = useParams({ strict: false }) as { id?: string };
@@ -116,7 +108,7 @@ export function PatientPage() {
                     <SessionLabelBadge label={session.session_label} />
                   </td>
                   <td>
-                    <StatusBadge badge={sessionStatusBadge(session.status)} />
+                    <SessionStatusBadge status={session.status} />
                   </td>
                   <td className="data-table__end data-table__num">{sessionMeanRtText(session)}</td>
                 </tr>

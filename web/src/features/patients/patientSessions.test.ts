@@ -5,7 +5,6 @@ import {
   progressGroups,
   sessionDateText,
   sessionMeanRtText,
-  sessionStatusBadge,
 } from "./patientSessions";
 
 describe("progress trends", () => {
@@ -49,15 +48,6 @@ describe("patient page lines", () => {
 
   it("shows the stored UTC time to the minute", () => {
     expect(sessionDateText("2026-03-05T09:41:07.123+00:00")).toBe("2026-03-05 09:41");
-  });
-
-  it.each([
-    ["completed", "completed", "success"],
-    ["aborted", "aborted", "danger"],
-    ["in_progress", "unfinished", "neutral"],
-    ["weird", "weird", "neutral"],
-  ])("shows status %s as %s (%s)", (status, text, tone) => {
-    expect(sessionStatusBadge(status)).toEqual({ text, tone });
   });
 
   it.each([

@@ -40,25 +40,6 @@ export function sessionDateText(startedAt: string): string {
   return startedAt.slice(0, 16).replace("T", " ");
 }
 
-export type BadgeTone = "neutral" | "success" | "danger";
-
-export interface Badge {
-  text: string;
-  tone: BadgeTone;
-}
-
-export function sessionStatusBadge(status: string): Badge {
-  switch (status) {
-    case "completed":
-      return { text: "completed", tone: "success" };
-    case "aborted":
-      return { text: "aborted", tone: "danger" };
-    case "in_progress":
-      return { text: "unfinished", tone: "neutral" };
-    default:
-      return { text: status, tone: "neutral" };
-  }
-}
 
 export function sessionMeanRtText(session: Pick<Session, "summary_json">): string {
   const mean = storedMeanRt(session);

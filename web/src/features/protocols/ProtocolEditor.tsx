@@ -2,8 +2,7 @@ import { useId, useMemo, useState } from "react";
 import { useArchiveProtocol, useSaveProtocol } from "../../api";
 import { errorText } from "../../lib/bridge";
 import type { Protocol } from "../../lib/records";
-import { Button, Field, Modal } from "../../ui";
-import { QuietDangerButton } from "../../ui/QuietDangerButton";
+import { Button, Field, Modal, QuietDangerButton } from "../../ui";
 import {
   builtinTextFor,
   checkDefinitionText,

@@ -7,7 +7,7 @@ import type { SessionWithTrials } from "../../lib/records";
 import { Button, buttonClass, Card, ErrorLine, PageHeader, Tile, TileGrid } from "../../ui";
 import { buildCompactCsv, buildExtendedCsv, buildReportDocument, elementToPng, exportFileName, savePdf, saveTextFile } from "../exports";
 import { comparisonInsights, InsightList, sessionInsights } from "../insights";
-import { PatientLink, SessionLabelBadge, StatusBadge } from "./badges";
+import { PatientLink, SessionLabelBadge, SessionStatusBadge } from "./badges";
 import { changeDisplay, POST_LABEL, PRE_LABEL, startedAtMinute } from "./display";
 import { KpiTile } from "./KpiTile";
 import { EccentricityRtChart, RtHistogram, SideDetectionChart, SideRtChart, TrialRtChart, VisualFieldMap } from "./lazyCharts";
@@ -140,7 +140,7 @@ function ResultsView({ session, summary }: { session: SessionWithTrials; summary
             {session.status === "aborted" && (
               <>
                 {" "}
-                <StatusBadge status={session.status} />
+                <SessionStatusBadge status={session.status} />
               </>
             )}
           </span>

@@ -1,21 +1,21 @@
 import { Link } from "@tanstack/react-router";
 import type { Patient } from "../../lib/records";
+import { Badge } from "../../ui";
 import { patientDisplayName } from "../patients";
-import "./badges.css";
-import { outcomeText, POST_LABEL, PRE_LABEL } from "./display";
+import { outcomeText, outcomeTone, sessionLabelTone, sessionStatusBadge } from "./display";
 
 /** The session label as stored; pre and post each have a look of their own. */
 export function SessionLabelBadge({ label }: { label: string }) {
-  const tone = label === PRE_LABEL ? "pre" : label === POST_LABEL ? "post" : "other";
-  return <span className={`badge badge--${tone}`}>{label}</span>;
+  return <Badge tone={sessionLabelTone(label)}>{label}</Badge>;
 }
 
-export function StatusBadge({ status }: { status: string }) {
-  return <span className="badge badge--warning">{status.replaceAll("_", " ")}</span>;
+export function SessionStatusBadge({ status }: { status: string }) {
+  const { text, tone } = sessionStatusBadge(status);
+  return <Badge tone={tone}>{text}</Badge>;
 }
 
 export function OutcomeBadge({ outcome }: { outcome: string }) {
-  return <span className={`badge badge--outcome-${outcome}`}>{outcomeText(outcome)}</span>;
+  return <Badge tone={outcomeTone(outcome)}>{outcomeText(outcome)}</Badge>;
 }
 
 /** The patient's name as a link to their page, then a separator; nothing until the record loads. */

@@ -5,7 +5,7 @@ export { fatigueLabel, fatigueLabels, readinessConcern, readinessFromJson } from
 export type { StoredSummary } from "./stored";
 export { parseReadiness, parseSummary, storedMeanRt, summaryNumber } from "./stored";
 export { SessionResultsPage } from "./pages";
-export { PatientLink, SessionLabelBadge } from "./badges";
+export { PatientLink, SessionLabelBadge, SessionStatusBadge } from "./badges";
 export { KpiTile, type KpiTileProps } from "./KpiTile";
 export {
   EccentricityRtChart,

@@ -9,7 +9,7 @@ import {
 } from "@tanstack/react-router";
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { createQueryClient } from "../../api";
+import { createQueryClient, queryKeys } from "../../api";
 import type { Protocol, Session, SessionInput } from "../../lib/records";
 import { patient, session } from "../../testing/fixtures";
 import { installFakeBridge, refuse, type FakeBridge } from "../../testing/fakeBridge";
@@ -86,7 +86,7 @@ function setUpBridge(completion: () => unknown) {
   });
 }
 
-async function showPage(patientId?: string) {
+async function showPage(patientId?: string, client = createQueryClient()) {
   const rootRoute = createRootRoute({ component: Outlet });
   const page = createRoute({ getParentRoute: () => rootRoute, path: "/run-test", component: NewTestPage });
   const results = createRoute({ getParentRoute: () => rootRoute, path: "/sessions/$id", component: () => <p>results</p> });
@@ -96,7 +96,7 @@ async function showPage(patientId?: string) {
   });
   await router.navigate({ to: "/run-test", state: patientId ? { patientId } : undefined });
   render(
-    <QueryClientProvider client={createQueryClient()}>
+    <QueryClientProvider client={client}>
       <RouterProvider router={router} />
     </QueryClientProvider>,
   );
@@ -151,6 +151,17 @@ describe("setup", () => {
   it("leaves an archived preselection empty", async () => {
     await showPage(archived.id);
     await waitFor(() => expect(screen.getByLabelText("Patient").textContent).toContain("Choose a patient…"));
+  });
+
+  it("keeps a just-restored patient whom only the outdated cached list lacks", async () => {
+    const client = createQueryClient();
+    client.setQueryData(queryKeys.patientList(false), [ada]);
+    await client.invalidateQueries({ queryKey: queryKeys.patientLists() });
+    const restored = { ...archived, archived: false };
+    bridge.handlers.list_patients = () => [ada, restored];
+    await showPage(restored.id, client);
+    await waitFor(() => expect(bridge.callsOf("list_patients")).toHaveLength(1));
+    await waitFor(() => expect(screen.getByLabelText("Patient").textContent).toContain("Record, Old"));
   });
 
   it.each([

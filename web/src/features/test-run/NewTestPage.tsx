@@ -124,10 +124,12 @@ export function NewTestPage() {
     label: "pre",
   });
 
-  // A preselected patient who is archived (or gone) is not offered, so is not chosen either.
+  // A preselected patient who is archived (or gone) is not offered, so is not chosen either. Only a
+  // freshly loaded list decides: the cached one may predate a restore that brought the patient back.
+  const patientListFresh = patients.isSuccess && !patients.isFetching && !patients.isStale;
   useEffect(() => {
-    if (patients.data && patientId !== "" && !patients.data.some((p) => p.id === patientId)) setPatientId("");
-  }, [patients.data, patientId]);
+    if (patientListFresh && patientId !== "" && !patients.data.some((p) => p.id === patientId)) setPatientId("");
+  }, [patientListFresh, patients.data, patientId]);
 
   // Fill the distance once, from the patient's last session or the calibration.
   const sessionsReady = patientId === "" || patientSessions.isFetched;
