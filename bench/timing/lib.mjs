@@ -6,6 +6,13 @@ import { createInterface } from "node:readline";
 
 export const protocol = JSON.parse(readFileSync(new URL("./protocol.json", import.meta.url), "utf8"));
 
+/** Renderer settings compared by the display and memory figures; the program draws without compositing. */
+export const RENDERERS = [
+  { label: "program default (compositing off)", env: {} },
+  { label: "compositing on, DMA-BUF renderer off", env: { WEBKIT_DISABLE_COMPOSITING_MODE: "0", WEBKIT_DISABLE_DMABUF_RENDERER: "1" } },
+  { label: "compositing on, DMA-BUF renderer (WebKit's own default)", env: { WEBKIT_DISABLE_COMPOSITING_MODE: "0" } },
+];
+
 export function machineLine() {
   const model = cpus()[0]?.model.trim() ?? "unknown processor";
   return `machine: ${cpus().length} cores (${model}), ${(totalmem() / 2 ** 30).toFixed(1)} GiB memory`;

@@ -1,6 +1,5 @@
 // The peer's reaction-time error: the reference task library in WebKitGTK's MiniBrowser, with
 // real X key presses injected at known delays after each stimulus onset.
-// Usage (under X with a window manager): node peer.mjs <inject binary> [trials]
 import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
 import { extname, join, normalize } from "node:path";
@@ -66,10 +65,3 @@ export async function peerErrors(injectBinary, trials) {
   }
 }
 
-if (import.meta.url === `file://${process.argv[1]}`) {
-  const trials = Number(process.argv[3] ?? 200);
-  const result = await peerErrors(process.argv[2], trials);
-  console.log(`peer (MiniBrowser ${result.size}, page clock ${result.offset.toFixed(2)} ms off the system clock)`);
-  printErrors("peer", result.errors);
-  if (result.missing) console.log(`  ${result.missing} presses not recorded`);
-}
