@@ -3,6 +3,7 @@
 set -euo pipefail
 build=${1:-build}
 status=0
+echo "machine: $(nproc) cores ($(grep -m1 "model name" /proc/cpuinfo | cut -d: -f2 | sed "s/^ //")), $(free -g | awk '/^Mem:/{print $2}') GiB memory"
 for b in "$build"/*_bench; do
   [ -x "$b" ] || continue
   echo "== $(basename "$b")"
@@ -12,5 +13,16 @@ echo "== page start"
 bash bench/page_start.sh || status=1
 if [ -f web/package.json ] && grep -q '"bench"' web/package.json; then
   (cd web && npm run --silent bench) || status=1
+fi
+# Benchmarks of the real window, each under a private display.
+for b in bench/*.window.mjs; do
+  [ -f "$b" ] || continue
+  echo "== $(basename "$b")"
+  bash tests/e2e/with_display.sh node "$b" || status=1
+done
+# The real window under Xvfb and openbox: the bridge under load, painting during long commands.
+if [ -x "$build/corvanta" ] && [ -x "$build/scale_bench" ]; then
+  echo "== window_bench"
+  tests/gtk/with_display.sh node bench/window_bench.mjs "$build" || status=1
 fi
 exit $status

@@ -10,6 +10,7 @@
 #include "shell/embedded_assets.h"
 #include "shell/gtk/app.h"
 #include "shell/plugins/builtin_plugins.h"
+#include "shell/plugins/updater.h"
 
 namespace corvanta {
 
@@ -38,7 +39,7 @@ shell::Builder make_builder() {
     shell::Builder builder;
     builder.plugin(shell::single_instance_plugin(on_second_instance))
         .plugin(shell::process_plugin())
-        // The updater takes the third place once it exists.
+        .plugin(shell::updater_plugin())
         .plugin(shell::log_plugin(shell::LogLevel::Info))
         .plugin(shell::fs_plugin())
         .plugin(shell::dialog_plugin())

@@ -17,6 +17,7 @@ namespace {
 constexpr const char* kVacuumInto = "VACUUM INTO ?1";
 constexpr const char* kCountPatientsTable =
     "SELECT count(*) FROM sqlite_master WHERE type='table' AND name='patients'";
+constexpr const char* kQuickCheck = "PRAGMA quick_check";
 constexpr const char* kEraseStatements[] = {
     "DELETE FROM trials", "DELETE FROM sessions", "DELETE FROM protocols", "DELETE FROM patients",
     "DELETE FROM settings",
@@ -54,7 +55,18 @@ BackupSource check_backup_source(std::string_view path) {
         const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw_statement, sqlite3_finalize);
         has_patients = sqlite3_step(statement.get()) == SQLITE_ROW && sqlite3_column_int64(statement.get(), 0) > 0;
     }
-    return has_patients ? BackupSource::Usable : BackupSource::NotABackup;
+    if (!has_patients) return BackupSource::NotABackup;
+    // A file damaged past its first page still names its tables; restoring it would put a broken
+    // data file in place of a sound one and report success.
+    bool sound = false;
+    if (sqlite3_prepare_v2(handle.get(), kQuickCheck, -1, &raw_statement, nullptr) == SQLITE_OK) {
+        const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw_statement, sqlite3_finalize);
+        const unsigned char* first =
+            sqlite3_step(statement.get()) == SQLITE_ROW ? sqlite3_column_text(statement.get(), 0) : nullptr;
+        sound = first != nullptr && std::string_view(reinterpret_cast<const char*>(first)) == "ok" &&
+                sqlite3_step(statement.get()) == SQLITE_DONE;
+    }
+    return sound ? BackupSource::Usable : BackupSource::Unreadable;
 }
 
 void erase_all_rows(Connection& connection) {

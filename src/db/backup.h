@@ -25,8 +25,8 @@ Connection open_in_memory();
 
 enum class BackupSource { Usable, Unreadable, NotABackup };
 
-// Opens `path` read-only on a connection of its own, closed again before this returns, and
-// looks for a `patients` table.
+// Opens `path` read-only on a connection of its own, closed again before this returns, looks for
+// a `patients` table, and checks the file's structure: a damaged file is Unreadable.
 BackupSource check_backup_source(std::string_view path);
 
 // Deletes every row of every table, children first, in one transaction; rolled back on failure.

@@ -6,11 +6,13 @@
 
 namespace corvanta::shell {
 
-std::string_view bridge_script() {
-    static constexpr std::string_view kScript = R"JS((function () {
+std::string bridge_script(std::string_view handler_name) {
+    // The handler is reached by a name only this script knows, so no other frame can post to it.
+    static constexpr std::string_view kOpening = R"JS((function () {
   "use strict";
   if (window.__CORVANTA_IPC__) return;
-  const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.corvanta;
+  const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers[)JS";
+    static constexpr std::string_view kScript = R"JS(];
   const listeners = new Map();
 
   function invoke(cmd, args) {
@@ -58,7 +60,7 @@ std::string_view bridge_script() {
   });
 })();
 )JS";
-    return kScript;
+    return std::string(kOpening) + json::quote(handler_name) + std::string(kScript);
 }
 
 std::string page_event_script(std::string_view event, const nlohmann::json& payload) {

@@ -3,7 +3,8 @@
 //
 // The bridge script, placed at document start:
 // window.__CORVANTA_IPC__:
-//   invoke(command, args) -> Promise: posts {"cmd", "args": JSON text} to the native handler;
+//   invoke(command, args) -> Promise: posts {"cmd", "args": JSON text} to the native handler
+//     named `handler_name`;
 //     resolves with the parsed result, rejects with the error's text.
 //   listen(event, handler) -> unlisten(): native events, handler({event, payload});
 //     "window:resized" carries the inner size {width, height} in physical pixels.
@@ -16,9 +17,10 @@
 
 namespace corvanta::shell {
 
+// The start of the native handler's name; the rest is a secret of the running process.
 inline constexpr std::string_view kMessageHandlerName = "corvanta";
 
-std::string_view bridge_script();
+std::string bridge_script(std::string_view handler_name);
 
 // A script that hands `event` with `payload` to the page's listeners.
 std::string page_event_script(std::string_view event, const nlohmann::json& payload);

@@ -93,8 +93,9 @@ public:
     virtual std::optional<std::string> reveal_items(const std::vector<std::filesystem::path>& paths) = 0;
 
     // Starts a fresh copy of the program with this launch's arguments; the reason when it could
-    // not be started. Ending this process after a success is the caller's part.
-    virtual std::optional<std::string> start_fresh_copy() = 0;
+    // not be started. Ending this process after a success is the caller's part. `program` names
+    // another program file to start in place of this one (an installed update).
+    virtual std::optional<std::string> start_fresh_copy(const std::optional<std::filesystem::path>& program) = 0;
     [[noreturn]] virtual void exit(int code) = 0;
 
     // Calls `on_readable` on the event loop whenever `fd` can be read, until unwatch_fd(id).

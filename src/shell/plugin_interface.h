@@ -1,7 +1,9 @@
 #pragma once
 // What a shell module is: it answers "plugin:<name>|<command>" calls from the page.
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +26,8 @@ struct Runtime {
     bool automation = false;
     std::vector<std::string> arguments;  // the launch's command line
     std::vector<Plugin*> plugins;        // the registered plugins, in registration order
+    // Set once an update is installed: a restart starts this program file, not the old one.
+    std::optional<std::filesystem::path> restart_program;
 };
 
 // One call from the page. `respond` must be called exactly once, now or later.

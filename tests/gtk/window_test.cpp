@@ -55,29 +55,7 @@ protected:
         return *window_;
     }
 
-    // Runs `body` as an async function in the page and returns its result as JSON text.
-    std::string run_in_page(const std::string& body) {
-        std::optional<std::string> result;
-        webkit_web_view_call_async_javascript_function(
-            window_->web_view(), body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
-            [](GObject* view, GAsyncResult* res, gpointer out) {
-                GError* error = nullptr;
-                JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), res, &error);
-                auto* text = static_cast<std::optional<std::string>*>(out);
-                if (!value) {
-                    *text = std::string("error: ") + error->message;
-                    g_error_free(error);
-                    return;
-                }
-                gchar* json = jsc_value_to_json(value, 0);
-                *text = json ? json : "undefined";
-                g_free(json);
-                g_object_unref(value);
-            },
-            &result);
-        EXPECT_TRUE(testing::pump_until([&] { return result.has_value(); }, 10000));
-        return result.value_or("timeout");
-    }
+    std::string run_in_page(const std::string& body) { return testing::run_in_page(window_->web_view(), body); }
 
     std::vector<std::uint8_t> icon_ = program_icon();
     WebKitWebContext* context_ = nullptr;
@@ -139,7 +117,9 @@ TEST_F(GtkWindowTest, ServesThePageWithItsPolicyAndCarriesBridgeCalls) {
         void show_message_dialog(Window*, const MessageDialogRequest&, std::function<void()>) override {}
         std::optional<std::string> open_url(const std::string&) override { return "no"; }
         std::optional<std::string> reveal_items(const std::vector<std::filesystem::path>&) override { return "no"; }
-        std::optional<std::string> start_fresh_copy() override { return "no"; }
+        std::optional<std::string> start_fresh_copy(const std::optional<std::filesystem::path>&) override {
+            return "no";
+        }
         [[noreturn]] void exit(int) override { std::abort(); }
         WatchId watch_fd(int, std::function<void()>) override { return 0; }
         void unwatch_fd(WatchId) override {}
@@ -200,7 +180,7 @@ TEST(MainLoop, WorkPostedFromAnotherThreadRunsOnTheLoopsThread) {
 TEST(ProgramWiring, RegistersThePluginsInTheirFixedOrder) {
     const Builder builder = corvanta::make_builder();
     EXPECT_EQ(builder.plugin_names(),
-              (std::vector<std::string_view>{"single-instance", "process", "log", "fs", "dialog", "opener"}));
+              (std::vector<std::string_view>{"single-instance", "process", "updater", "log", "fs", "dialog", "opener"}));
     EXPECT_TRUE(builder.setup_hook());
     EXPECT_TRUE(builder.handler());
 }

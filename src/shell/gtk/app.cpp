@@ -37,7 +37,7 @@ public:
         : builder_(std::move(builder)),
           context_(std::move(context)),
           launch_(std::move(launch)),
-          runtime_{*this, *this, launch_.automation, launch_.command_line, {}} {
+          runtime_{*this, *this, launch_.automation, launch_.command_line, {}, {}} {
         for (auto& plugin : builder_.plugins()) runtime_.plugins.push_back(plugin.get());
         core_modules_.push_back(window_module());
         core_modules_.push_back(app_module());
@@ -93,12 +93,12 @@ public:
     std::optional<std::string> reveal_items(const std::vector<fs::path>& paths) override {
         return reveal_in_file_manager(paths);
     }
-    std::optional<std::string> start_fresh_copy() override {
+    std::optional<std::string> start_fresh_copy(const std::optional<fs::path>& program) override {
         // The program file itself, however this launch named it.
         std::vector<std::string> command_line = launch_.command_line;
         std::error_code ec;
-        const fs::path program = fs::read_symlink("/proc/self/exe", ec);
-        if (!ec && !command_line.empty()) command_line[0] = program.string();
+        const fs::path file = program ? *program : fs::read_symlink("/proc/self/exe", ec);
+        if (!ec && !command_line.empty()) command_line[0] = file.string();
         std::vector<char*> argv;
         for (std::string& arg : command_line) argv.push_back(arg.data());
         argv.push_back(nullptr);

@@ -9,7 +9,7 @@ namespace {
 // took back what it had let go of.
 std::string restart_program(Runtime& runtime) {
     for (Plugin* plugin : runtime.plugins) plugin->prepare_restart(runtime);
-    std::optional<std::string> failure = runtime.platform.start_fresh_copy();
+    std::optional<std::string> failure = runtime.platform.start_fresh_copy(runtime.restart_program);
     if (!failure) runtime.platform.exit(0);
     for (auto it = runtime.plugins.rbegin(); it != runtime.plugins.rend(); ++it) (*it)->restart_failed(runtime);
     return *failure;

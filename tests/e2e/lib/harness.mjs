@@ -66,6 +66,8 @@ export class CaseWorld {
       this.env[key] = path;
     }
     chmodSync(this.env.XDG_RUNTIME_DIR, 0o700);
+    // A web process writes its GPU shader cache as it ends, which can outlast the case and its folders.
+    this.env.MESA_SHADER_CACHE_DISABLE = "true";
     this.appDataDir = join(this.env.XDG_DATA_HOME, "com.corvanta.app");
     this.processes = [];
     this.sessions = [];

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <string>
@@ -68,12 +69,12 @@ TEST(CrashConsistency, KilledCompletionsLeaveWholeSessions) {
     std::size_t completed = 0;
     std::size_t interrupted = 0;
     // At least kKills kills; more while no completion got through or none was cut off, since a
-    // loaded machine may be too slow for the first delays. Later rounds wait longer.
-    constexpr int kKills = 25;
+    // loaded machine may be too slow for the first delays. Rounds beyond kKills wait longer.
+    constexpr int kKills = 50;
     constexpr int kMaxKills = 120;
     for (int round = 0; round < kMaxKills; ++round) {
         if (round >= kKills && completed > 0 && interrupted > 0) break;
-        std::uniform_int_distribution<int> delay_ms(0, 250 + 20 * round);
+        std::uniform_int_distribution<int> delay_ms(0, 250 + 20 * std::max(0, round - kKills + 1));
         Child child = start_child({"complete", app_dir, patient_id});
         ASSERT_EQ(read_line(child.out), "ready");
         std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms(random)));
@@ -100,6 +101,11 @@ TEST(CrashConsistency, KilledCompletionsLeaveWholeSessions) {
             }
         }
     }
+    // The next start opens the file the last kill left.
+    Child reopen = start_child({"prepare", app_dir});
+    EXPECT_EQ(read_line(reopen.out).size(), 36u);
+    close(reopen.out);
+    EXPECT_EQ(wait_for(reopen.pid), 0);
     // Some completions must have got through and some been cut off, or the test proved nothing.
     RecordProperty("completed", static_cast<int>(completed));
     RecordProperty("interrupted", static_cast<int>(interrupted));

@@ -64,8 +64,9 @@ public:
         revealed = paths;
         return std::nullopt;
     }
-    std::optional<std::string> start_fresh_copy() override {
+    std::optional<std::string> start_fresh_copy(const std::optional<std::filesystem::path>& program) override {
         ++copies_started;
+        started_program = program;
         if (on_start_copy) on_start_copy();
         return start_failure;
     }
@@ -107,6 +108,7 @@ public:
     std::optional<std::string> start_failure = "exec refused";
     std::function<void()> on_start_copy;
     int copies_started = 0;
+    std::optional<std::filesystem::path> started_program;  // the program file of the last copy
 
 private:
     std::mutex dispatch_mutex_;

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -43,6 +44,22 @@ std::string to_base64(const std::string& bytes) {
                       sodium_base64_VARIANT_ORIGINAL);
     out.resize(std::strlen(out.c_str()));
     return out;
+}
+
+HttpsServer* ServedTest::server_ = nullptr;
+
+std::string ServedTest::publish(const std::string& name, const std::string& bytes) {
+    const std::string unique =
+        std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" + name;
+    write_file(server_->root() / unique, bytes);
+    return server_->url("/" + unique);
+}
+
+std::string noise(std::size_t size) {
+    std::mt19937 random(7);
+    std::string bytes(size, '\0');
+    for (auto& c : bytes) c = static_cast<char>(random());
+    return bytes;
 }
 
 namespace {

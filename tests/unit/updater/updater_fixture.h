@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "fake_app.h"
 
 namespace corvanta::updater::testing {
@@ -15,6 +17,8 @@ namespace corvanta::updater::testing {
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const std::string& bytes);
 std::string to_base64(const std::string& bytes);
+// Bytes that do not compress, so that a download of them takes many chunks.
+std::string noise(std::size_t size);
 
 using corvanta::testing::TempDir;
 
@@ -61,6 +65,21 @@ private:
     pid_t pid_ = -1;
     int stdin_fd_ = -1;
     int port_ = 0;
+};
+
+// A suite of tests sharing one loopback server, each test publishing under names of its own.
+class ServedTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { server_ = new HttpsServer(); }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+    }
+
+    // Serves the bytes under a name of this test's own; gives their address.
+    static std::string publish(const std::string& name, const std::string& bytes);
+
+    static HttpsServer* server_;
 };
 
 // A port on 127.0.0.1 that is held but never listened on, so connections to it are refused.

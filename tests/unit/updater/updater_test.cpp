@@ -7,7 +7,6 @@
 #include <future>
 #include <map>
 #include <memory>
-#include <random>
 #include <thread>
 
 #include "updater_fixture.h"
@@ -16,8 +15,8 @@ namespace corvanta::updater {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::HttpsServer;
 using testing::make_zip;
+using testing::noise;
 using testing::SigningKey;
 using testing::TempDir;
 using testing::to_base64;
@@ -40,22 +39,8 @@ std::vector<std::string> names_in(const fs::path& folder) {
     return names;
 }
 
-// Bytes that do not compress, so that a download of them takes many chunks.
-std::string noise(std::size_t size) {
-    std::mt19937 random(7);
-    std::string bytes(size, '\0');
-    for (auto& c : bytes) c = static_cast<char>(random());
-    return bytes;
-}
-
-class Updater : public ::testing::Test {
+class Updater : public testing::ServedTest {
 protected:
-    static void SetUpTestSuite() { server_ = new HttpsServer(); }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
-
     void SetUp() override {
         install_ = install_root_.path() / "corvanta";
         fs::create_directories(install_ / "share");
@@ -67,14 +52,6 @@ protected:
         config_.target = "linux-x86_64";
         config_.endpoint = publish("latest.json", R"({"version":"0.1.0","platforms":{}})");
         transport_.ca_file = server_->ca_file();
-    }
-
-    // Serves the bytes under a name of this test's own; gives their address.
-    std::string publish(const std::string& name, const std::string& bytes) {
-        const std::string unique = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                                   "-" + name;
-        write_file(server_->root() / unique, bytes);
-        return server_->url("/" + unique);
     }
 
     // A manifest offering version 0.2.0 with the given package and signature.
@@ -109,7 +86,6 @@ protected:
         EXPECT_EQ(names_in(install_root_.path()), std::vector<std::string>{"corvanta"}) << "staging left behind";
     }
 
-    static HttpsServer* server_;
     SigningKey key_;
     Config config_;
     Transport transport_;
@@ -117,8 +93,6 @@ protected:
     fs::path install_;
     std::map<std::string, std::string> before_;
 };
-
-HttpsServer* Updater::server_ = nullptr;
 
 TEST_F(Updater, NoUpdateWhenThePublishedVersionIsNotNewer) {
     for (const char* version : {"0.1.0", "0.0.9", "0.1.0-rc.1"}) {

@@ -2,6 +2,7 @@ import { Link, Outlet, useLocation, useNavigate } from "@tanstack/react-router";
 import { useEffect, useLayoutEffect, useRef } from "react";
 import { seedBuiltinProtocols, settingKeys, useSetting } from "../api";
 import { testRunStore } from "../features/test-run";
+import { UpdateBanner } from "../features/updates";
 import { Icon, OVERLAY_ROOT_ID } from "../ui";
 import { isCurrentEntry, navItems } from "./navItems";
 import { CALIBRATION_PATH, GUIDE_PATH, builtinSeedEntries, needsCalibrationRedirect, themeAttribute } from "./startup";
@@ -89,7 +90,9 @@ export function ShellLayout() {
           </aside>
         )}
         {/* The update banner floats above the page; it stays mounted through a test. */}
-        <div className={testRunning ? "update-banner-holder update-banner-holder--hidden" : "update-banner-holder"} />
+        <div className={testRunning ? "update-banner-holder update-banner-holder--hidden" : "update-banner-holder"}>
+          <UpdateBanner />
+        </div>
         <main ref={contentRef} className={fullscreen("content")}>
           <Outlet />
         </main>

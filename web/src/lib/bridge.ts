@@ -70,6 +70,8 @@ export async function invoke<T>(cmd: string, args: object = {}): Promise<T> {
 export interface ShellEvents {
   // Inner size of the window in physical pixels.
   "window:resized": { width: number; height: number };
+  // Download progress of an update being installed, a few times a second.
+  "updater:progress": UpdateProgressEvent;
 }
 
 /** Subscribes to a shell event; returns the unsubscribe. Outside the shell nothing ever arrives. */
@@ -120,4 +122,67 @@ export function revealInFolder(path: string): Promise<null> {
 /** Starts the program afresh; the promise settles only when the restart failed. */
 export function restartProgram(): Promise<never> {
   return invoke<never>("plugin:process|restart");
+}
+
+// The shell's updater, as the update banner uses it.
+
+export interface UpdateProgress {
+  /** Bytes downloaded so far, and the whole size when the server names it. */
+  received: number;
+  total: number | null;
+}
+
+interface UpdateProgressEvent extends UpdateProgress {
+  rid: number;
+}
+
+interface UpdateAnswer {
+  rid: number;
+  available: boolean;
+  currentVersion: string;
+  version: string;
+  date: string | null;
+  body: string | null;
+  rawJson: unknown;
+}
+
+/** A newer version that the update check found. */
+export class Update {
+  readonly available: boolean;
+  readonly currentVersion: string;
+  readonly version: string;
+  readonly date: string | null;
+  readonly body: string | null;
+  readonly rawJson: unknown;
+  private readonly rid: number;
+
+  constructor(answer: UpdateAnswer) {
+    this.rid = answer.rid;
+    this.available = answer.available;
+    this.currentVersion = answer.currentVersion;
+    this.version = answer.version;
+    this.date = answer.date;
+    this.body = answer.body;
+    this.rawJson = answer.rawJson;
+  }
+
+  /** Downloads the package, verifies its signature and installs it; resolves once it is installed. */
+  async downloadAndInstall(onProgress?: (progress: UpdateProgress) => void): Promise<void> {
+    const stop = onProgress
+      ? listen("updater:progress", (event) => {
+          if (event.rid === this.rid) onProgress({ received: event.received, total: event.total });
+        })
+      : () => {};
+    try {
+      await invoke<null>("plugin:updater|download_and_install", { rid: this.rid });
+    } finally {
+      stop();
+    }
+  }
+}
+
+/** Asks the configured endpoint for a newer version; null when there is none. */
+export async function checkForUpdate(): Promise<Update | null> {
+  const answer = await invoke<UpdateAnswer | null>("plugin:updater|check");
+  return answer ? new Update(answer) : null;
 }

@@ -10,3 +10,5 @@ export {
   exportFileName,
   participantCode,
 } from "./csv";
+export { buildReportDocument, elementToPng, savePdf, saveTextFile } from "./reportStub";
+export type { ReportDocument, ReportInput } from "./reportStub";

@@ -4,3 +4,16 @@ export type { Readiness } from "./readiness";
 export { fatigueLabel, fatigueLabels, readinessConcern, readinessFromJson } from "./readiness";
 export type { StoredSummary } from "./stored";
 export { parseReadiness, parseSummary, storedMeanRt, summaryNumber } from "./stored";
+export { SessionResultsPage } from "./pages";
+export { PatientLink, SessionLabelBadge } from "./badges";
+export { KpiTile, type KpiTileProps } from "./KpiTile";
+export {
+  EccentricityRtChart,
+  RtHistogram,
+  RtTrendChart,
+  SideDetectionChart,
+  SideRtChart,
+  TrialRtChart,
+  VisualFieldMap,
+} from "./lazyCharts";
+export { changeDisplay, startedAtDate, POST_LABEL, PRE_LABEL } from "./display";

@@ -25,3 +25,8 @@ export type {
 export { classifyResponse, createTestEngine } from "./engine";
 export { toTrialRecords } from "./trialRecords";
 export { testRunStore } from "./testRunStore";
+export { keyDisplayName, keyNames, testInstructions } from "./instructions";
+export { PauseOverlay, type PauseOverlayProps } from "./PauseOverlay";
+export { TestScreen, type TestScreenProps } from "./TestScreen";
+export { NewTestPage } from "./pages";
+export { TestSummaryStage, type TestSummaryStageProps } from "./TestSummaryStage";

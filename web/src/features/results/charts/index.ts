@@ -1,0 +1,7 @@
+// Drawn with the charting library, which is large: reach this module only through import().
+export { RtTrendChart, type RtTrendChartProps } from "./RtTrendChart";
+export { EccentricityRtChart, type EccentricityRtChartProps } from "./EccentricityRtChart";
+export { TrialRtChart, type TrialRtChartProps } from "./TrialRtChart";
+export { RtHistogram, type RtHistogramProps } from "./RtHistogram";
+export { SideRtChart, SideDetectionChart, type SideChartProps } from "./SideCharts";
+export { VisualFieldMap, type VisualFieldMapProps } from "./VisualFieldMap";

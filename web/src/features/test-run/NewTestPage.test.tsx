@@ -1,0 +1,251 @@
+import { QueryClientProvider } from "@tanstack/react-query";
+import {
+  createMemoryHistory,
+  createRootRoute,
+  createRoute,
+  createRouter,
+  Outlet,
+  RouterProvider,
+} from "@tanstack/react-router";
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { createQueryClient } from "../../api";
+import type { Protocol, Session, SessionInput } from "../../lib/records";
+import { patient, session } from "../../testing/fixtures";
+import { installFakeBridge, refuse, type FakeBridge } from "../../testing/fakeBridge";
+import { builtinProtocols } from "../protocols";
+import type { TestScreenProps } from "./TestScreen";
+import { testRunStore } from "./testRunStore";
+
+// The real screen needs a display; this one ends the test on a button press, with every planned
+// trial answered, or with the practice trials only.
+vi.mock("./TestScreen", () => ({
+  TestScreen: ({ trials, onFinished }: TestScreenProps) => {
+    const answered = (entries: typeof trials) =>
+      entries.map((planned) => ({
+        planned,
+        onsetTs: 1000,
+        responseKey: planned.isCatch ? null : "Space",
+        rtMs: planned.isCatch ? null : 300,
+        outcome: planned.isCatch ? ("correct" as const) : ("hit" as const),
+        frameDrops: 0,
+        prematurePresses: 0,
+      }));
+    return (
+      <div>
+        <button onClick={() => onFinished(answered(trials), false)}>finish all</button>
+        <button onClick={() => onFinished(answered(trials.filter((t) => t.isPractice)), true)}>abort in practice</button>
+      </div>
+    );
+  },
+}));
+
+const { NewTestPage } = await import("./NewTestPage");
+
+const ada = patient({ id: "p-ada", first_name: "Ada", last_name: "Lovelace", external_id: "C-1" });
+const archived = patient({ id: "p-old", first_name: "Old", last_name: "Record", archived: true });
+
+function protocolOf(name: string, definition: object): Protocol {
+  return {
+    id: `pr-${name}`,
+    name,
+    test_type: "central_rt",
+    params_json: JSON.stringify(definition),
+    is_builtin: false,
+    archived: false,
+    created_at: "2026-01-01 10:00:00",
+  };
+}
+
+const central = builtinProtocols[1];
+const shortCentral = protocolOf("Short", { ...central, trials: { ...central.trials, count: 3, practiceCount: 2 } });
+const tooLarge = protocolOf("Huge", {
+  ...builtinProtocols[2],
+  layout: { ...builtinProtocols[2].layout, repetitionsPerPoint: 10_000 },
+});
+const broken = protocolOf("Broken", { ...central, trials: { ...central.trials, count: 0 } });
+
+let bridge: FakeBridge;
+let created: Session;
+
+function setUpBridge(completion: () => unknown) {
+  bridge = installFakeBridge({
+    list_patients: () => [ada],
+    list_protocols: () => [shortCentral, tooLarge, broken],
+    get_setting: ({ key }) => (key === "calibration" ? '{"screenWidthMm":530,"viewingDistanceCm":60}' : null),
+    list_sessions_for_patient: () => [
+      session({ id: "old", status: "completed", calibration_json: '{"screenWidthMm":530,"viewingDistanceCm":45}' }),
+    ],
+    find_comparison_session: () => null,
+    create_session: ({ input }) => {
+      created = session({ ...(input as SessionInput), id: "s-new", status: "in_progress", completed_at: null });
+      return created;
+    },
+    complete_session: () => completion() as Session,
+    discard_session: () => null,
+  });
+}
+
+async function showPage(patientId?: string) {
+  const rootRoute = createRootRoute({ component: Outlet });
+  const page = createRoute({ getParentRoute: () => rootRoute, path: "/run-test", component: NewTestPage });
+  const results = createRoute({ getParentRoute: () => rootRoute, path: "/sessions/$id", component: () => <p>results</p> });
+  const router = createRouter({
+    routeTree: rootRoute.addChildren([page, results]),
+    history: createMemoryHistory({ initialEntries: ["/"] }),
+  });
+  await router.navigate({ to: "/run-test", state: patientId ? { patientId } : undefined });
+  render(
+    <QueryClientProvider client={createQueryClient()}>
+      <RouterProvider router={router} />
+    </QueryClientProvider>,
+  );
+  await screen.findByText("Run Test");
+  return router;
+}
+
+async function choose(fieldLabel: string, option: string) {
+  fireEvent.click(screen.getByLabelText(fieldLabel));
+  fireEvent.click(await screen.findByRole("option", { name: new RegExp(option) }));
+}
+
+function beginButton() {
+  return screen.getByRole("button", { name: /Begin Test/ });
+}
+
+async function begin() {
+  await choose("Protocol", "Short");
+  await waitFor(() => expect(beginButton()).toHaveProperty("disabled", false));
+  fireEvent.click(beginButton());
+  await screen.findByRole("button", { name: "finish all" });
+}
+
+beforeEach(() => {
+  setUpBridge(() => ({ ...created, status: "completed" }));
+});
+
+afterEach(() => {
+  cleanup();
+  bridge.uninstall();
+  testRunStore.getState().setTestRunning(false);
+});
+
+describe("setup", () => {
+  it("preselects the patient, starts from the last distance and creates the session on Begin", async () => {
+    await showPage(ada.id);
+    await waitFor(() => expect(screen.getByLabelText("Patient").textContent).toContain("Lovelace, Ada"));
+    await waitFor(() => expect(screen.getByLabelText("Viewing distance (cm)")).toHaveProperty("value", "45"));
+    expect(screen.getByText("From this patient's last session.")).toBeTruthy();
+    fireEvent.click(screen.getByRole("radio", { name: "Interim" }));
+    await begin();
+
+    const [{ input }] = bridge.callsOf("create_session") as { input: SessionInput }[];
+    expect(input.patient_id).toBe(ada.id);
+    expect(input.session_label).toBe("interim");
+    expect(input.calibration_json).toBe('{"screenWidthMm":530,"viewingDistanceCm":45}');
+    expect(input.protocol_snapshot_json).toBe(shortCentral.params_json);
+    expect(testRunStore.getState().testRunning).toBe(true);
+  });
+
+  it("leaves an archived preselection empty", async () => {
+    await showPage(archived.id);
+    await waitFor(() => expect(screen.getByLabelText("Patient").textContent).toContain("Choose a patient…"));
+  });
+
+  it.each([
+    ["Huge", /more than one test can run/],
+    ["Broken", /This protocol cannot be used: trials\.count/],
+  ])("shows why protocol %s cannot start and stores nothing", async (name, reason) => {
+    await showPage(ada.id);
+    await choose("Protocol", name);
+    expect(await screen.findByText(reason)).toBeTruthy();
+    expect(beginButton()).toHaveProperty("disabled", true);
+    fireEvent.click(beginButton());
+    expect(bridge.callsOf("create_session")).toHaveLength(0);
+  });
+
+  it("keeps the form and shows the store's words when the session cannot be created", async () => {
+    bridge.handlers.create_session = () => refuse("database error: disk is full");
+    await showPage(ada.id);
+    await choose("Protocol", "Short");
+    await waitFor(() => expect(beginButton()).toHaveProperty("disabled", false));
+    fireEvent.click(beginButton());
+    expect(await screen.findByText("database error: disk is full")).toBeTruthy();
+    expect(testRunStore.getState().testRunning).toBe(false);
+  });
+});
+
+describe("the end of a test", () => {
+  it("completes in one call with every measured and catch trial, then shows the done stage", async () => {
+    await showPage(ada.id);
+    await begin();
+    fireEvent.click(screen.getByRole("button", { name: "finish all" }));
+    expect(await screen.findByText("Test complete")).toBeTruthy();
+    const [args] = bridge.callsOf("complete_session");
+    expect(args.status).toBe("completed");
+    expect((args.trials as unknown[]).length).toBe(3);
+    expect(JSON.parse(args.summaryJson as string).nMeasured).toBe(3);
+    expect(screen.getByText("300")).toBeTruthy();
+    expect(testRunStore.getState().testRunning).toBe(false);
+  });
+
+  it("counts the refusal of an already closed session as done", async () => {
+    setUpBridge(() => refuse("session s-new was not found or is already finalized"));
+    await showPage(ada.id);
+    await begin();
+    fireEvent.click(screen.getByRole("button", { name: "finish all" }));
+    expect(await screen.findByText("Test complete")).toBeTruthy();
+  });
+
+  it("keeps every trial for a retry when saving fails", async () => {
+    let attempts = 0;
+    setUpBridge(() => (++attempts === 1 ? refuse("database error: database is locked") : { ...created, status: "completed" }));
+    await showPage(ada.id);
+    await begin();
+    fireEvent.click(screen.getByRole("button", { name: "finish all" }));
+    expect(await screen.findByText(/3 trial records could not be saved/)).toBeTruthy();
+    expect(screen.getByText("database error: database is locked")).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Try saving again" }));
+    expect(await screen.findByText("Test complete")).toBeTruthy();
+    const [first, second] = bridge.callsOf("complete_session");
+    expect(second).toEqual(first);
+  });
+
+  it("discards a test aborted in practice and returns to the form with its entries", async () => {
+    await showPage(ada.id);
+    fireEvent.click(screen.getByRole("radio", { name: "Post-treatment" }));
+    fireEvent.change(screen.getByLabelText("Notes"), { target: { value: "new glasses" } });
+    await begin();
+    fireEvent.click(screen.getByRole("button", { name: "abort in practice" }));
+    await screen.findByText("Run Test");
+    expect(bridge.callsOf("discard_session")).toEqual([{ sessionId: "s-new" }]);
+    expect(bridge.callsOf("complete_session")).toHaveLength(0);
+    expect(screen.getByRole("radio", { name: "Post-treatment" }).getAttribute("aria-checked")).toBe("true");
+    expect(screen.getByLabelText("Notes")).toHaveProperty("value", "new glasses");
+    expect(testRunStore.getState().testRunning).toBe(false);
+  });
+
+  it("stays on the done stage when the history steps back onto the same page", async () => {
+    const router = await showPage(ada.id);
+    await begin();
+    // As the shell does while a test runs: a second entry for the same address.
+    act(() => router.history.push(router.history.location.href, router.history.location.state));
+    fireEvent.click(screen.getByRole("button", { name: "finish all" }));
+    await screen.findByText("Test complete");
+    await act(async () => {
+      router.history.back();
+      await new Promise((resolve) => setTimeout(resolve, 20));
+    });
+    expect(screen.getByText("Test complete")).toBeTruthy();
+  });
+
+  it("returns to the form when the page is opened anew from the done stage", async () => {
+    const router = await showPage(ada.id);
+    await begin();
+    fireEvent.click(screen.getByRole("button", { name: "finish all" }));
+    await screen.findByText("Test complete");
+    await act(() => router.navigate({ to: "/run-test" }));
+    expect(await screen.findByText("Run Test")).toBeTruthy();
+    expect(within(document.body).queryByText("Test complete")).toBeNull();
+  });
+});
