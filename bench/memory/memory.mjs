@@ -5,7 +5,7 @@
 import { readFileSync } from "node:fs";
 import { CaseWorld, sleep, waitFor } from "../../tests/e2e/lib/harness.mjs";
 import { Injector, RENDERERS, machineLine, pressAfterOnsets, pressDelays, processTree, protocol } from "../timing/lib.mjs";
-import { beginTest, nextOnset, ok, program, reloadPage, seedHistory, seedTestData } from "../timing/program.mjs";
+import { beginTest, dashboardWithData, nextOnset, ok, program, reloadPage, seedHistory, seedTestData } from "../timing/program.mjs";
 
 const RESULTS_PAGES = 20;
 const SETTLE_MS = 3000;
@@ -46,21 +46,24 @@ async function settle(session) {
   await sleep(SETTLE_MS);
 }
 
-const dashboardReady = (session) =>
-  waitFor("the dashboard", () => session.execute("return location.hash === '#/' && !!document.querySelector('main.content') && document.querySelector('main.content').childElementCount > 0;"), 15000, 50);
+/** A started program with history in its file, showing the dashboard; answers the session and patient. */
+async function dashboardWithHistory(world, definition) {
+  const session = await world.launch(program);
+  const { patient } = await seedTestData(session, definition);
+  await seedHistory(session, patient, RESULTS_PAGES);
+  await reloadPage(session);
+  await session.execute(`location.hash = "#/";`);
+  await dashboardWithData(session);
+  await settle(session);
+  return { session, patient };
+}
 
-/** PSS with the dashboard open on a file that holds history; for one renderer setting. */
+/** PSS with the dashboard open, for one renderer setting. */
 export async function dashboardPss(env = {}) {
   const world = new CaseWorld();
   Object.assign(world.env, env);
   try {
-    const session = await world.launch(program);
-    const { patient, protocol: stored } = await seedTestData(session, protocol);
-    await seedHistory(session, patient, stored, protocol, RESULTS_PAGES);
-    await reloadPage(session);
-    await session.execute(`location.hash = "#/";`);
-    await dashboardReady(session);
-    await settle(session);
+    await dashboardWithHistory(world, protocol);
     return treePss(world);
   } finally {
     await world.dispose();
@@ -71,28 +74,22 @@ export async function printMemory(injectBinary) {
   const world = new CaseWorld();
   const injector = new Injector(injectBinary);
   try {
-    const session = await world.launch(program);
     const definition = { ...protocol, name: "Timing check: memory", trials: { ...protocol.trials, count: 10 } };
-    const { patient, protocol: stored } = await seedTestData(session, definition);
-    await seedHistory(session, patient, stored, definition, RESULTS_PAGES);
-    await reloadPage(session);
-    await session.execute(`location.hash = "#/";`);
-    await dashboardReady(session);
-    await settle(session);
+    const { session, patient } = await dashboardWithHistory(world, definition);
     const readings = [["dashboard open", treePss(world)]];
 
     await beginTest(session, "Check", definition.name);
     await pressAfterOnsets(injector, (i) => nextOnset(session, i), pressDelays(definition.trials.count), 0);
     await waitFor("the end of the test", () => session.execute("return !document.querySelector('.test-canvas');"), 30000, 100);
     await session.execute(`location.hash = "#/";`);
-    await dashboardReady(session);
+    await dashboardWithData(session);
     await settle(session);
     readings.push(["after one whole test, dashboard again", treePss(world)]);
 
     const sessions = ok(await session.invoke("list_sessions_for_patient", { patientId: patient.id }));
     for (const s of sessions.slice(0, RESULTS_PAGES)) {
       await session.execute(`location.hash = "#/sessions/" + arguments[0];`, [s.id]);
-      await waitFor("the results page", () => session.execute("return document.querySelector('main.content')?.childElementCount > 0;"), 15000, 50);
+      await waitFor("the results page", () => session.execute("return !!document.querySelector('.results-page .results-tiles');"), 15000, 50);
       await sleep(300);
     }
     await settle(session);

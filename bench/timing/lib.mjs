@@ -3,6 +3,7 @@ import { spawn, execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
 import { cpus, totalmem } from "node:os";
 import { createInterface } from "node:readline";
+import { mulberry32 } from "../../tests/e2e/lib/sessions.mjs";
 
 export const protocol = JSON.parse(readFileSync(new URL("./protocol.json", import.meta.url), "utf8"));
 
@@ -34,21 +35,9 @@ export function describe(values) {
 
 export const ms = (value) => (Number.isFinite(value) ? `${value.toFixed(2)} ms` : "—");
 
-/** Same generator as the test planner, so every run presses at the same delays. */
-export function seeded(seed) {
-  let state = seed >>> 0;
-  return () => {
-    state = (state + 0x6d2b79f5) >>> 0;
-    let t = state;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
-
 /** Delays from stimulus onset to the injected press, spread over 150 to 600 ms. */
 export function pressDelays(count, seed = 12) {
-  const random = seeded(seed);
+  const random = mulberry32(seed);
   return Array.from({ length: count }, () => 150 + random() * 450);
 }
 
@@ -115,6 +104,14 @@ export function printErrors(label, errors) {
   const signed = describe(errors);
   console.log(`  ${label}: ${d.n} trials, |error| median ${ms(d.median)}, p99 ${ms(d.p99)}, max ${ms(d.max)}; signed mean ${ms(signed.mean)}, SD ${ms(signed.sd)}`);
   return d;
+}
+
+/** Fixation waits (inter-trial interval plus foreperiod) drawn from the protocol's ranges. */
+export function fixationWaits(definition, count, seed = 7) {
+  const random = mulberry32(seed);
+  const { itiMinMs, itiMaxMs, fixationMinMs, fixationMaxMs } = definition.timing;
+  return Array.from({ length: count }, () =>
+    itiMinMs + random() * (itiMaxMs - itiMinMs) + fixationMinMs + random() * (fixationMaxMs - fixationMinMs));
 }
 
 export function processTree(root) {

@@ -5,7 +5,7 @@ import { readFile } from "node:fs/promises";
 import { extname, join, normalize } from "node:path";
 import { CaseWorld, sleep, waitFor } from "../../tests/e2e/lib/harness.mjs";
 import { newSession } from "../../tests/e2e/lib/webdriver.mjs";
-import { Injector, clockOffset, pressAfterOnsets, pressDelays, printErrors, protocol } from "./lib.mjs";
+import { Injector, clockOffset, fixationWaits, pressAfterOnsets, pressDelays, protocol } from "./lib.mjs";
 
 const MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
 const ROOT = new URL("./peer/", import.meta.url).pathname;
@@ -47,7 +47,7 @@ export async function peerErrors(injectBinary, trials) {
     const size = await session.execute("return `${innerWidth}x${innerHeight}`;");
     const offset = await clockOffset(session);
 
-    await session.execute("window.timingPeer.run(arguments[0], arguments[1], 7, (data) => { window.peerData = data; });", [protocol, trials]);
+    await session.execute("window.timingPeer.run(arguments[0], arguments[1], (data) => { window.peerData = data; });", [protocol, fixationWaits(protocol, trials)]);
     const presses = await pressAfterOnsets(injector, (i) => session.executeAsync("window.timingPeer.onset(arguments[0], arguments[1]);", [i]), pressDelays(trials), offset);
     const data = await waitFor("the peer's data", () => session.execute("return window.peerData ?? null;"), 10000, 50);
     const errors = [];

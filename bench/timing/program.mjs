@@ -1,7 +1,7 @@
 // Drives the real program through a test: data set up through the command client, the test
 // begun from the new-test page, and the test screen watched from inside the page.
 import { waitFor } from "../../tests/e2e/lib/harness.mjs";
-import { seeded } from "./lib.mjs";
+import { planTrials, storeSession } from "../../tests/e2e/lib/sessions.mjs";
 
 const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
 
@@ -31,15 +31,17 @@ export const WATCH_FRAMES = `
       cb(ts);
       const work = performance.now() - start;
       if (!rec.painted) { rec.arc = rec.arcBefore; return; }
-      rec.frames.push([ts, work]);
+      rec.frames.push([ts, work, innerWidth === screen.width && innerHeight === screen.height]);
       if (rec.arc && !rec.arcBefore) {
         rec.onsets.push(ts);
         rec.waiting = rec.waiting.filter((w) => (rec.onsets.length > w.index ? (w.done(), false) : true));
       }
     });
-    // Runs before the test screen's own listener: the press as the page first sees it.
+    // The page clock at each click and key, as the page first sees them.
+    rec.clicks = [];
     rec.keys = [];
-    window.addEventListener("keydown", (e) => { if (!e.repeat) rec.keys.push([e.timeStamp, performance.now()]); }, { capture: true });
+    document.addEventListener("click", (e) => rec.clicks.push([performance.now(), e.target.textContent]), { capture: true });
+    window.addEventListener("keydown", () => rec.keys.push(performance.now()), { capture: true });
     const proto = CanvasRenderingContext2D.prototype;
     const fillRect = proto.fillRect, arc = proto.arc;
     proto.fillRect = function (...args) { rec.painted = true; return fillRect.apply(this, args); };
@@ -103,6 +105,15 @@ export async function reloadPage(session) {
       .catch(() => false), 15000, 20);
 }
 
+/** Shows the dashboard with stored sessions, or the stand-in page of a build without the dashboard. */
+export const DASHBOARD_READY = "document.querySelector('.dashboard .dash-table__link, .placeholder-page')";
+
+/** Resolves once the dashboard is up; answers whether it was the stand-in page. */
+export function dashboardWithData(session) {
+  return waitFor("the dashboard with its data", () =>
+    session.execute(`const el = ${DASHBOARD_READY}; return el ? (el.classList.contains('placeholder-page') ? 'stand-in' : 'dashboard') : null;`), 20000, 20);
+}
+
 /** Calibration, one patient and the given protocol; answers their ids. */
 export async function seedTestData(session, definition) {
   ok(await session.invoke("set_setting", {
@@ -153,43 +164,17 @@ export async function storedSessions(session, patientId) {
 
 /**
  * Stored history for the start-up and memory figures: `count` completed sessions of the patient,
- * each with `trials` hits, created through the same commands the new-test page uses.
+ * stored through the same commands the new-test page uses.
  */
-export async function seedHistory(session, patient, protocol, definition, count, trials = 30) {
-  const random = seeded(99);
+export async function seedHistory(session, patient, count) {
   for (let s = 0; s < count; s++) {
-    const created = ok(await session.invoke("create_session", {
-      input: {
-        patient_id: patient.id,
-        protocol_id: protocol.id,
-        protocol_snapshot_json: JSON.stringify(definition),
-        test_type: definition.testType,
-        session_label: s % 2 === 0 ? "pre" : "post",
-        rng_seed: 1000 + s,
-        calibration_json: JSON.stringify({ screenWidthMm: 530, viewingDistanceCm: 60 }),
-        environment_json: null,
-        readiness_json: null,
-      },
-    }));
-    const rts = Array.from({ length: trials }, () => 230 + random() * 120);
-    const records = rts.map((rt, i) => ({
-      id: null, session_id: created.id, trial_index: i, is_catch: false,
-      stim_json: JSON.stringify({ xDeg: 0, yDeg: 0, eccentricityDeg: 0, side: "centre" }),
-      onset_ts_ms: 1000 + i * 2000, response_key: "Space", rt_ms: rt, outcome: "hit", frame_drops: 0, extra_json: null,
-    }));
-    const mean = rts.reduce((a, b) => a + b, 0) / trials;
-    const sd = Math.sqrt(rts.reduce((a, b) => a + (b - mean) ** 2, 0) / trials);
-    const sorted = [...rts].sort((a, b) => a - b);
-    const median = (sorted[(trials - 1) >> 1] + sorted[trials >> 1]) / 2;
-    const group = { n: trials, nHits: trials, meanRtMs: mean, sdRtMs: sd };
-    // The results page recomputes this on its first visit; the dashboard reads it as stored.
-    const summary = {
-      nMeasured: trials, nHits: trials, nDetected: trials, nMisses: 0, nAnticipations: 0, nFalseAlarms: 0, nWrongKey: 0,
-      meanRtMs: mean, medianRtMs: median, sdRtMs: sd, minRtMs: sorted[0], maxRtMs: sorted[trials - 1], accuracy: null,
-      byEccentricity: [{ eccentricityDeg: 0, ...group }], bySide: [{ side: "centre", ...group }],
-    };
-    ok(await session.invoke("complete_session", {
-      sessionId: created.id, trials: records, summaryJson: JSON.stringify(summary), status: "completed",
-    }));
+    const trials = planTrials("central_rt", 30, 100 + s);
+    const rts = trials.filter((t) => t.outcome === "hit").map((t) => t.rt_ms);
+    // The results page recomputes the summary on its first visit; the dashboard reads it as stored.
+    const meanRtMs = rts.reduce((a, b) => a + b, 0) / rts.length;
+    await storeSession(session, patient.id, {
+      testType: "central_rt", label: s % 2 === 0 ? "pre" : "post", trials,
+      summaryJson: JSON.stringify({ nMeasured: trials.filter((t) => !t.is_catch).length, nHits: rts.length, meanRtMs }),
+    });
   }
 }

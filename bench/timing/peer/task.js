@@ -1,5 +1,5 @@
 // The same central reaction-time trials as the program's timing check, run by the peer library.
-// The benchmark calls window.timingPeer.run(protocol, trials, done) and reads the stored data.
+// The benchmark calls window.timingPeer.run(protocol, waits, done) and reads the stored data.
 "use strict";
 
 window.timingPeer = (() => {
@@ -19,19 +19,8 @@ window.timingPeer = (() => {
     else waiting.push(done);
   }
 
-  function between(random, min, max) {
-    return min + random() * (max - min);
-  }
-
-  function run(protocol, count, seed, done) {
-    let state = seed >>> 0;
-    const random = () => {
-      state = (state + 0x6d2b79f5) >>> 0;
-      let t = state;
-      t = Math.imul(t ^ (t >>> 15), t | 1);
-      t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-      return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-    };
+  // waits: per trial, the inter-trial interval plus the foreperiod, both showing the fixation mark.
+  function run(protocol, waits, done) {
     const { display, stimulus, timing } = protocol;
     const width = window.innerWidth;
     const height = window.innerHeight;
@@ -63,9 +52,7 @@ window.timingPeer = (() => {
 
     const jsPsych = initJsPsych({ on_finish: () => done(jsPsych.data.get().filter({ part: "stimulus" }).values()) });
     const timeline = [];
-    for (let i = 0; i < count; i++) {
-      // Inter-trial interval and foreperiod both show the fixation mark, as in the program.
-      const wait = between(random, timing.itiMinMs, timing.itiMaxMs) + between(random, timing.fixationMinMs, timing.fixationMaxMs);
+    waits.forEach((wait, i) => {
       timeline.push({
         type: jsPsychCanvasKeyboardResponse,
         canvas_size: [height, width],
@@ -86,7 +73,7 @@ window.timingPeer = (() => {
         trial_duration: timing.responseWindowMs,
         data: { part: "stimulus", trial: i },
       });
-    }
+    });
     jsPsych.run(timeline);
   }
 
