@@ -7,23 +7,16 @@ import {
   type RouterHistory,
 } from "@tanstack/react-router";
 import { CalibrationWizard } from "../features/calibration";
+import { ProtocolsPage } from "../features/protocols";
 import { ShellLayout } from "./ShellLayout";
 
 // Pages load on first visit, so the first screen never waits for code only later screens use
-// (charts, the PDF builder). Point each at a module the entry does not import statically, or
-// the bundler folds it back into the entry.
-type PageName =
-  | "DashboardPage"
-  | "PatientListPage"
-  | "PatientPage"
-  | "NewTestPage"
-  | "SessionResultsPage"
-  | "ComparePage"
-  | "ProtocolsPage"
-  | "SettingsPage";
-
-const lazyPage = (name: PageName) => lazyRouteComponent(() => import("./placeholders"), name);
+// (charts, the PDF builder). A feature the entry already imports (protocols, test-run, dashboard)
+// exports its page as a lazy wrapper of its own, or the bundler would fold the page into the entry.
+const DashboardPage = lazyRouteComponent(() => import("../features/dashboard"), "DashboardPage");
 const GuidePage = lazyRouteComponent(() => import("../features/guide"), "GuidePage");
+const PatientListPage = lazyRouteComponent(() => import("../features/patients"), "PatientListPage");
+const PatientPage = lazyRouteComponent(() => import("../features/patients"), "PatientPage");
 
 // An address outside the table keeps the chrome and leaves the content area empty.
 const EmptyContent = () => null;
@@ -35,13 +28,13 @@ function page<const TPath extends string>(path: TPath, component: RouteComponent
 }
 
 const routeTree = rootRoute.addChildren([
-  page("/", lazyPage("DashboardPage")),
-  page("/patients", lazyPage("PatientListPage")),
-  page("/patients/$id", lazyPage("PatientPage")),
+  page("/", DashboardPage),
+  page("/patients", PatientListPage),
+  page("/patients/$id", PatientPage),
   page("/run-test", lazyRouteComponent(() => import("../features/test-run"), "NewTestPage")),
   page("/sessions/$id", lazyRouteComponent(() => import("../features/results"), "SessionResultsPage")),
   page("/compare/$preId/$postId", lazyRouteComponent(() => import("../features/compare"), "ComparePage")),
-  page("/protocols", lazyPage("ProtocolsPage")),
+  page("/protocols", ProtocolsPage),
   page("/settings", lazyRouteComponent(() => import("../features/settings"), "SettingsPage")),
   page("/calibration", CalibrationWizard),
   page("/help", GuidePage),

@@ -2,9 +2,27 @@ import type { Patient, Session, TestType } from "../../lib/records";
 import { median, ratio } from "../../lib/stats";
 import { timestampMs } from "../../lib/time";
 import { isTestType } from "../protocols";
-import { parseReadiness, parseSummary, readinessConcern, storedMeanRt, summaryNumber } from "../results";
+import { type StoredSummary, parseReadiness, parseSummary, readinessConcern, summaryNumber } from "../results";
 
 export const DAY_MS = 86_400_000;
+
+// A dashboard over thousands of sessions reads each start time and stored summary many times:
+// each is parsed once per record object the query cache holds.
+const startTimes = new WeakMap<Session, number>();
+const summaries = new WeakMap<Session, StoredSummary | null>();
+
+function startMs(session: Session): number {
+  let at = startTimes.get(session);
+  if (at === undefined) startTimes.set(session, (at = timestampMs(session.started_at)));
+  return at;
+}
+
+function storedSummary(session: Session): StoredSummary | null {
+  let summary = summaries.get(session);
+  if (summary === undefined) summaries.set(session, (summary = parseSummary(session)));
+  return summary;
+}
+
 export const WEEK_MS = 7 * DAY_MS;
 
 // Positive means faster after treatment; null when a pre mean of 0 leaves nothing to compare
@@ -15,7 +33,7 @@ export function improvementPercent(preMeanRt: number, postMeanRt: number): numbe
 
 export function isFlagged(session: Session): boolean {
   if (session.status === "aborted") return true;
-  const summary = parseSummary(session);
+  const summary = storedSummary(session);
   const anticipations = summaryNumber(summary, "nAnticipations");
   const falseAlarms = summaryNumber(summary, "nFalseAlarms");
   return (anticipations !== null && anticipations >= 3) || (falseAlarms !== null && falseAlarms >= 3);
@@ -27,7 +45,7 @@ export function weeklyBuckets(sessions: readonly Session[], now: Date, weeks = 1
   const end = now.getTime();
   const counted = sessions
     .filter((s) => s.status === "completed")
-    .map((s) => ({ testType: s.test_type, at: timestampMs(s.started_at) }));
+    .map((s) => ({ testType: s.test_type, at: startMs(s) }));
   const buckets: WeekBucket[] = [];
   for (let k = weeks - 1; k >= 0; k--) {
     const from = end - (k + 1) * WEEK_MS;
@@ -69,7 +87,7 @@ function groupBy<T>(items: readonly T[], key: (item: T) => string): Map<string, 
 
 function byStart(direction: 1 | -1) {
   return (a: Session, b: Session) =>
-    direction * (timestampMs(a.started_at) - timestampMs(b.started_at));
+    direction * (startMs(a) - startMs(b));
 }
 
 export function prePostPairs(sessions: readonly Session[]): PrePostPair[] {
@@ -78,7 +96,7 @@ export function prePostPairs(sessions: readonly Session[]): PrePostPair[] {
   // JSON of the two ids keeps the group key unambiguous whatever the texts hold.
   for (const group of groupBy(completed, (s) => JSON.stringify([s.patient_id, s.test_type])).values()) {
     const ordered = group
-      .map((s) => ({ s, at: timestampMs(s.started_at), meanRt: storedMeanRt(s) }))
+      .map((s) => ({ s, at: startMs(s), meanRt: summaryNumber(storedSummary(s), "meanRtMs") }))
       .sort((a, b) => a.at - b.at);
     for (const post of ordered) {
       if (post.s.session_label !== "post" || post.meanRt === null) continue;
@@ -134,16 +152,16 @@ export interface FollowUpReminder {
 const plural = (n: number, word: string) => `${n} ${word}${n === 1 ? "" : "s"}`;
 
 function daysSince(session: Session, now: number): number {
-  return Math.floor((now - timestampMs(session.started_at)) / DAY_MS);
+  return Math.floor((now - startMs(session)) / DAY_MS);
 }
 
 function awaitingPost(completedNewestFirst: readonly Session[], now: number): number | null {
   for (const sessionsOfType of groupBy(completedNewestFirst, (s) => s.test_type).values()) {
     const pre = sessionsOfType.find((s) => s.session_label === "pre");
     if (pre === undefined) continue;
-    const preAt = timestampMs(pre.started_at);
+    const preAt = startMs(pre);
     const hasPost = sessionsOfType.some(
-      (s) => s.session_label === "post" && timestampMs(s.started_at) > preAt,
+      (s) => s.session_label === "post" && startMs(s) > preAt,
     );
     const days = daysSince(pre, now);
     if (!hasPost && days >= 14) return days;
@@ -203,7 +221,7 @@ const wholePercent = (count: number, n: number) => Math.round((count / n) * 100)
 export function monthlyQuality(sessions: readonly Session[], now: Date, months = 6): MonthQuality[] {
   const finished = sessions
     .filter((s) => s.status !== "in_progress")
-    .map((s) => ({ s, at: timestampMs(s.started_at) }));
+    .map((s) => ({ s, at: startMs(s) }));
   const result: MonthQuality[] = [];
   for (let m = months - 1; m >= 0; m--) {
     // The Date constructor rolls negative months back into earlier years.
@@ -249,7 +267,7 @@ export function dashboardData(
     quality: monthlyQuality(sessions, now),
     recent: sessions.filter((s) => s.status !== "in_progress").slice(0, 8),
     thisWeek: sessions.filter((s) => {
-      const age = nowMs - timestampMs(s.started_at);
+      const age = nowMs - startMs(s);
       return s.status === "completed" && age >= 0 && age < WEEK_MS;
     }).length,
   };

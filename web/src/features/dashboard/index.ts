@@ -19,3 +19,5 @@ export {
   prePostPairs,
   weeklyBuckets,
 } from "./analytics";
+export { DashboardPage } from "./pages";
+export { OutcomeBar, type OutcomeBarProps } from "./OutcomeBar";

@@ -10,5 +10,8 @@ export {
   exportFileName,
   participantCode,
 } from "./csv";
-export { buildReportDocument, elementToPng, savePdf, saveTextFile } from "./reportStub";
-export type { ReportDocument, ReportInput } from "./reportStub";
+export type { ChartImage, PreComparison, ReportInput } from "./report";
+export { buildReportDocument, formatMs, reportHeader, testTypeTitles } from "./report";
+export type { Content, DocumentDefinition } from "./pdfTypes";
+export { savePdf, saveTextFile } from "./save";
+export { elementToPng } from "./image";

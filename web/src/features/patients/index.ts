@@ -1,1 +1,4 @@
 export { patientDisplayName } from "./names";
+export { PatientListPage } from "./PatientListPage";
+export { PatientPage } from "./PatientPage";
+export { PatientFormDialog, type PatientFormDialogProps } from "./PatientFormDialog";

@@ -34,3 +34,5 @@ export {
 } from "./definition";
 export { builtinProtocols } from "./builtins";
 export { isTestType, testTypeColors, testTypeLabel, testTypeLabels } from "./testTypes";
+export { ProtocolsPage } from "./pages";
+export { ProtocolEditor, type ProtocolEditorProps } from "./ProtocolEditor";

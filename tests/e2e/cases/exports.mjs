@@ -1,0 +1,136 @@
+// The three exports of a finished session, from its results page through the dialog seam: the
+// files on disk, read back with poppler's tools and as text.
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { existsSync, readFileSync } from "node:fs";
+import { join } from "node:path";
+import { Skip, sleep, waitFor } from "../lib/harness.mjs";
+import { makeTrials, reloadAt, roughSummary, storeRecords } from "../lib/seed.mjs";
+import { calibrate } from "../lib/sessions.mjs";
+
+const JANE = { external_id: "C-17", first_name: "Jane", last_name: "Müller", dob: "1990-06-15", notes: "" };
+const TIRED = { sleptHours: 5, fatigue: 3, notes: "" };
+
+async function openResults(session, sessionId) {
+  // Without a calibration every page sends the user to the wizard.
+  await calibrate(session);
+  await reloadAt(session, `#/sessions/${sessionId}`);
+  const found = await waitFor("the export buttons", () => session.execute(
+    "return [...document.querySelectorAll('button')].some((b) => /pdf/i.test(b.textContent) && !b.disabled);"),
+  15000).catch(() => false);
+  if (!found) throw new Skip("this build has no session results page with its exports yet");
+}
+
+// Clicks the export whose label matches and waits until none is running.
+async function runExport(session, which) {
+  const clicked = await session.execute(
+    `const which = arguments[0];
+     const buttons = [...document.querySelectorAll("button")];
+     const pick = {
+       pdf: (t) => /pdf/i.test(t),
+       extended: (t) => /csv/i.test(t) && /extended/i.test(t),
+       compact: (t) => /csv/i.test(t) && !/extended/i.test(t),
+     }[which];
+     const button = buttons.find((b) => pick(b.textContent));
+     if (!button) return false;
+     button.click();
+     return true;`,
+    [which],
+  );
+  assert.ok(clicked, `a ${which} export button`);
+  await sleep(100);
+  await waitFor(`the ${which} export to end`, () => session.execute(
+    "return [...document.querySelectorAll('button')].filter((b) => /pdf|csv/i.test(b.textContent)).every((b) => !b.disabled);"),
+  20000);
+}
+
+const errorLines = (session) =>
+  session.execute("return [...document.querySelectorAll('.error-line')].map((e) => e.textContent);");
+
+export const cases = [
+  {
+    name: "exports: PDF with fonts, figures, notes and pre/post; compact and extended CSV",
+    async run(world) {
+      const session = await world.launch();
+      const pre = makeTrials(40);
+      const post = makeTrials(44);
+      const { sessions } = await storeRecords(session, {
+        patients: [JANE],
+        sessions: [
+          { patient: 0, test_type: "peripheral_rt", session_label: "pre", status: "completed", trials: pre, summary: roughSummary(pre), readiness: null },
+          { patient: 0, test_type: "peripheral_rt", session_label: "post", status: "completed", trials: post, summary: roughSummary(post), readiness: TIRED },
+        ],
+      });
+      const [preSession, postSession] = sessions;
+      await openResults(session, postSession.id);
+
+      const out = (name) => join(world.root, name);
+      for (const [which, file] of [["compact", "compact.csv"], ["extended", "extended.csv"], ["pdf", "report.pdf"]]) {
+        await session.invoke("automation:dialog|queue", { answer: out(file) });
+        await runExport(session, which);
+        await waitFor(`${file} on disk`, () => existsSync(out(file)), 10000);
+      }
+      assert.deepEqual(await errorLines(session), []);
+
+      const measured = post.filter((t) => !t.is_catch);
+      const compact = readFileSync(out("compact.csv"), "utf8").split("\n");
+      assert.equal(compact[0], "rt,response,x_pos,y_pos,eccentricity,side,trial_num,participant,age,session_type");
+      assert.equal(compact.length, measured.length + 2, "header, one line per measured trial, a final line feed");
+      assert.equal(compact.at(-1), "");
+      assert.equal(compact[measured.length].split(",")[6], String(measured.length));
+      const at = new Date(postSession.started_at);
+      const age = at.getFullYear() - 1990 - (at.getMonth() + 1 < 6 || (at.getMonth() + 1 === 6 && at.getDate() < 15) ? 1 : 0);
+      assert.ok(compact.slice(1, -1).every((line) => line.endsWith(`,C-17,${age},post`)), "participant, age, label");
+
+      const extended = readFileSync(out("extended.csv"), "utf8").split("\n");
+      assert.equal(extended.length, post.length + 2);
+      assert.deepEqual(extended.slice(1, -1).map((l) => l.split(",")[0]), post.map((_, i) => String(i)));
+      assert.equal(extended.slice(1, -1).filter((l) => l.split(",")[1] === "1").length, post.length - measured.length);
+
+      const requests = (await session.invoke("automation:dialog|requests")).value;
+      const pdfName = requests.at(-1).args.options.defaultPath;
+      assert.match(pdfName, /^corvanta_C-17_post_\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d\.pdf$/);
+
+      const fonts = execFileSync("pdffonts", [out("report.pdf")], { encoding: "utf8" });
+      for (const face of ["Roboto-Regular", "Roboto-Medium"]) {
+        assert.match(fonts, new RegExp(`\\+${face}\\s.*\\byes\\s+yes\\b`), `${face} embedded`);
+      }
+      const text = execFileSync("pdftotext", [out("report.pdf"), "-"], { encoding: "utf8" });
+      const hits = measured.filter((t) => t.outcome === "hit").length;
+      for (const expected of [
+        "Müller, Jane", "C-17", "1990-06-15",
+        "Mean RT", `${hits} / ${measured.length}`, "Anticipations (faster than 120 ms)",
+        "Points to review", "5 h",
+        "Pre/post comparison", `Pre session (${preSession.started_at.slice(0, 10)})`,
+      ]) {
+        assert.ok(text.includes(expected), `the report shows ${expected}`);
+      }
+    },
+  },
+  {
+    name: "exports: a cancelled dialog is silent, a failed write names its error and leaves no file",
+    async run(world) {
+      const session = await world.launch();
+      const trials = makeTrials(20);
+      const { sessions } = await storeRecords(session, {
+        patients: [JANE],
+        sessions: [{ patient: 0, test_type: "central_rt", session_label: "pre", status: "completed", trials, summary: roughSummary(trials), readiness: null }],
+      });
+      await openResults(session, sessions[0].id);
+
+      await session.invoke("automation:dialog|queue", { answer: null });
+      await runExport(session, "compact");
+      assert.deepEqual(await errorLines(session), []);
+
+      const nowhere = join(world.root, "no-such-folder", "report.pdf");
+      await session.invoke("automation:dialog|queue", { answer: nowhere });
+      await runExport(session, "pdf");
+      const lines = await waitFor("the error line", async () => {
+        const found = await errorLines(session);
+        return found.length > 0 && found;
+      });
+      assert.match(lines[0], /io error: /);
+      assert.equal(existsSync(nowhere), false);
+    },
+  },
+];

@@ -1,0 +1,110 @@
+import { useNavigate } from "@tanstack/react-router";
+import { useState } from "react";
+import { usePatients } from "../../api";
+import { errorText } from "../../lib/bridge";
+import type { Patient } from "../../lib/records";
+import { Badge } from "../../ui/Badge";
+import { DataTable } from "../../ui/DataTable";
+import { Button, ErrorLine, PageHeader, Toggle } from "../../ui";
+import { countOf } from "../../lib/wording";
+import { patientDisplayName } from "./names";
+import { emptyListReason, filterPatients, type EmptyListReason } from "./patientList";
+import { PatientFormDialog } from "./PatientFormDialog";
+import "./patients.css";
+
+const emptyTexts: Record<EmptyListReason, string> = {
+  "no-match": "No patient matches this search. Check the spelling, or search by chart ID.",
+  "none-including-archived": "There are no patients yet, active or archived.",
+  "no-patients": "No patients yet. Register your first patient to start testing.",
+};
+
+type DialogTarget = { kind: "none" } | { kind: "new" } | { kind: "edit"; patient: Patient };
+
+export function PatientListPage() {
+  const [search, setSearch] = useState("");
+  const [showArchived, setShowArchived] = useState(false);
+  const [dialog, setDialog] = useState<DialogTarget>({ kind: "none" });
+  const patients = usePatients(showArchived);
+  const navigate = useNavigate();
+  const loaded = patients.data ?? [];
+  const shown = filterPatients(loaded, search);
+
+  const open = (patient: Patient) => navigate({ to: "/patients/$id", params: { id: patient.id } });
+
+  return (
+    <div className="patients-page">
+      <PageHeader
+        title="Patients"
+        subtitle={countOf(loaded.length, "patient")}
+        actions={
+          <Button variant="primary" onClick={() => setDialog({ kind: "new" })}>
+            + New Patient
+          </Button>
+        }
+      />
+      <div className="patients-tools">
+        <input
+          type="search"
+          className="patients-tools__search"
+          placeholder="Search by name or chart ID"
+          aria-label="Search patients"
+          value={search}
+          onChange={(e) => setSearch(e.target.value)}
+        />
+        <Toggle checked={showArchived} onChange={setShowArchived} label="Show archived patients" />
+      </div>
+
+      {patients.error && <ErrorLine>Could not load the patients: {errorText(patients.error)}</ErrorLine>}
+      {patients.isLoading && <p className="muted">Loading patients…</p>}
+      {!patients.isLoading && shown.length === 0 && !patients.error && (
+        <p className="patients-empty">{emptyTexts[emptyListReason(search, showArchived)]}</p>
+      )}
+      {shown.length > 0 && (
+        <DataTable
+          head={
+            <tr>
+              <th>Name</th>
+              <th>Chart ID</th>
+              <th>Date of birth</th>
+              <th>Registered</th>
+              <th aria-label="Actions" />
+            </tr>
+          }
+        >
+          {shown.map((patient) => (
+            <tr
+              key={patient.id}
+              className="data-table__row--link"
+              tabIndex={0}
+              onClick={() => open(patient)}
+              onKeyDown={(e) => {
+                if (e.key === "Enter" && e.target === e.currentTarget) open(patient);
+              }}
+            >
+              <td className="patients-table__name">
+                {patientDisplayName(patient)}
+                {patient.archived && (
+                  <span className="patients-table__badge">
+                    <Badge>archived</Badge>
+                  </span>
+                )}
+              </td>
+              <td>{patient.external_id ?? "—"}</td>
+              <td className="data-table__num">{patient.dob ?? "—"}</td>
+              <td className="data-table__num">{patient.created_at.slice(0, 10)}</td>
+              <td className="data-table__end" onClick={(e) => e.stopPropagation()}>
+                <Button size="sm" variant="plain" onClick={() => setDialog({ kind: "edit", patient })}>
+                  Edit
+                </Button>
+              </td>
+            </tr>
+          ))}
+        </DataTable>
+      )}
+
+      {dialog.kind !== "none" && (
+        <PatientFormDialog patient={dialog.kind === "edit" ? dialog.patient : null} onClose={() => setDialog({ kind: "none" })} />
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,97 @@
+import { QueryClientProvider } from "@tanstack/react-query";
+import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { createQueryClient } from "../../api";
+import type { Protocol, ProtocolInput } from "../../lib/records";
+import { installFakeBridge } from "../../testing/fakeBridge";
+import { builtinProtocols } from "./builtins";
+import { ProtocolEditor } from "./ProtocolEditor";
+
+afterEach(cleanup);
+
+const choice = builtinProtocols.find((d) => d.testType === "choice_rt")!;
+
+function protocol(fields: Partial<Protocol> = {}): Protocol {
+  return {
+    id: "p-1",
+    name: "Standard Peripheral RT",
+    test_type: "peripheral_rt",
+    params_json: JSON.stringify(builtinProtocols[0]),
+    is_builtin: true,
+    archived: false,
+    created_at: "2026-01-01 00:00:00",
+    ...fields,
+  };
+}
+
+function renderEditor(record: Protocol) {
+  const onClose = vi.fn();
+  render(
+    <QueryClientProvider client={createQueryClient()}>
+      <ProtocolEditor protocol={record} onClose={onClose} />
+    </QueryClientProvider>,
+  );
+  return onClose;
+}
+
+const json = () => screen.getByLabelText("Protocol definition as JSON") as HTMLTextAreaElement;
+const field = (label: string) => screen.getByLabelText(label) as HTMLInputElement;
+const buttons = () => screen.getAllByRole("button").map((b) => b.textContent);
+
+describe("ProtocolEditor", () => {
+  it("offers a built-in only as the source of a copy", async () => {
+    const bridge = installFakeBridge({ save_protocol: ({ input }) => ({ ...protocol(), ...input, id: "new" }) });
+    const onClose = renderEditor(protocol());
+    expect(buttons()).toEqual(["Close", "Save as copy"]);
+    fireEvent.change(field("Trial count"), { target: { value: "3" } });
+    expect(buttons()).toEqual(["Revert", "Close", "Save as copy"]);
+    fireEvent.click(screen.getByRole("button", { name: "Save as copy" }));
+    await waitFor(() => expect(onClose).toHaveBeenCalled());
+    const sent = bridge.callsOf("save_protocol")[0] as { id: string | null; input: ProtocolInput };
+    expect(sent.id).toBeNull();
+    expect(sent.input.name).toBe("Standard Peripheral RT (copy)");
+    expect(JSON.parse(sent.input.params_json).trials.count).toBe(3);
+  });
+
+  it("refuses a change that breaks the definition, keeping the text and the shown value", () => {
+    installFakeBridge();
+    renderEditor(protocol());
+    const before = json().value;
+    fireEvent.change(field("Longest fixation (ms)"), { target: { value: "2" } });
+    expect(screen.getByRole("alert").textContent).toBe("Longest fixation must not be shorter than the shortest");
+    expect(json().value).toBe(before);
+    expect(field("Longest fixation (ms)").value).toBe("3000");
+    // An emptied field changes nothing.
+    fireEvent.change(field("Practice trials"), { target: { value: "" } });
+    expect(json().value).toBe(before);
+  });
+
+  it("disables the number fields while the text is broken, and saving sends nothing", () => {
+    const bridge = installFakeBridge();
+    renderEditor(protocol({ is_builtin: false, name: "Mine" }));
+    fireEvent.change(json(), { target: { value: "{" } });
+    expect(screen.getAllByRole("spinbutton").every((input) => (input as HTMLInputElement).disabled)).toBe(true);
+    fireEvent.click(screen.getByRole("button", { name: "Save" }));
+    expect(screen.getByRole("alert").textContent).not.toBe("");
+    expect(bridge.calls).toEqual([]);
+  });
+
+  it("resets a custom protocol to its test type's built-in under the current name, unsaved", () => {
+    const bridge = installFakeBridge();
+    const sparse = { ...choice, name: "Quick choice", trials: { count: 10 } };
+    renderEditor(protocol({ is_builtin: false, name: "Quick choice", test_type: "choice_rt", params_json: JSON.stringify(sparse) }));
+    expect((screen.getByRole("button", { name: "Save" }) as HTMLButtonElement).disabled).toBe(true);
+    fireEvent.click(screen.getByRole("button", { name: "Reset to standard settings" }));
+    expect(JSON.parse(json().value)).toEqual({ ...choice, name: "Quick choice" });
+    expect((screen.getByRole("button", { name: "Save" }) as HTMLButtonElement).disabled).toBe(false);
+    expect(buttons()).toContain("Revert");
+    expect(bridge.calls).toEqual([]);
+  });
+
+  it("opens a text that is not JSON as it is, with every number field disabled", () => {
+    installFakeBridge();
+    renderEditor(protocol({ is_builtin: false, params_json: "{broken" }));
+    expect(json().value).toBe("{broken");
+    expect(field("Trial count").disabled).toBe(true);
+  });
+});
