@@ -12,3 +12,4 @@ export { Field, ErrorLine, type FieldProps } from "./Field";
 export { Modal, type ModalProps } from "./Modal";
 export { Tile, TileGrid, type TileProps } from "./Tile";
 export { OVERLAY_ROOT_ID, overlayRoot } from "./portal";
+export { lazyPage, type LazyPage } from "./LazyPage";
