@@ -9,6 +9,8 @@ import { beginTest, dashboardWithData, nextOnset, ok, program, reloadPage, seedH
 
 const RESULTS_PAGES = 20;
 const SETTLE_MS = 3000;
+// Long enough for WebKit to collect and hand back what the pages no longer hold.
+const IDLE_MS = 15000;
 
 /** kB of PSS of one process; 0 when it has gone or cannot be read. */
 function pssKb(pid) {
@@ -86,18 +88,24 @@ export async function printMemory(injectBinary) {
     await settle(session);
     readings.push(["after one whole test, dashboard again", treePss(world)]);
 
-    const sessions = ok(await session.invoke("list_sessions_for_patient", { patientId: patient.id }));
-    for (const s of sessions.slice(0, RESULTS_PAGES)) {
-      await session.execute(`location.hash = "#/sessions/" + arguments[0];`, [s.id]);
-      await waitFor("the results page", () => session.execute("return !!document.querySelector('.results-page .results-tiles');"), 15000, 50);
-      await sleep(300);
+    const sessions = ok(await session.invoke("list_sessions_for_patient", { patientId: patient.id })).slice(0, RESULTS_PAGES);
+    // Twice over: the first round also fills WebKit's and the page's caches, the second shows growth.
+    for (const round of ["", ", then the same 20 again"]) {
+      for (const s of sessions) {
+        await session.execute(`location.hash = "#/sessions/" + arguments[0];`, [s.id]);
+        await waitFor("the results page", () => session.execute("return !!document.querySelector('.results-page .results-tiles');"), 15000, 50);
+        await sleep(300);
+      }
+      await settle(session);
+      readings.push([`after ${RESULTS_PAGES} results pages one after the other${round}`, treePss(world)]);
     }
-    await settle(session);
-    readings.push([`after ${RESULTS_PAGES} results pages one after the other`, treePss(world)]);
+    await session.execute(`location.hash = "#/";`);
+    await sleep(IDLE_MS);
+    readings.push([`then ${IDLE_MS / 1000} s on the dashboard`, treePss(world)]);
     console.log("memory: PSS summed over the program's process tree (program default)");
     for (const [label, reading] of readings) console.log(`  ${label}: ${reading.text}`);
-    const growth = readings[2][1].total - readings[1][1].total;
-    console.log(`  growth over the ${RESULTS_PAGES} results pages: ${growth.toFixed(1)} MiB`);
+    const growth = (a, b) => (readings[b][1].total - readings[a][1].total).toFixed(1);
+    console.log(`  growth over the first ${RESULTS_PAGES} results pages ${growth(1, 2)} MiB, over the second ${growth(2, 3)} MiB`);
     for (const renderer of RENDERERS.slice(1)) console.log(`  dashboard open, ${renderer.label}: ${(await dashboardPss(renderer.env)).text}`);
   } finally {
     injector.close();
