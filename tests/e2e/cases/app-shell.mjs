@@ -26,8 +26,12 @@ async function click(session, xpath) {
 
 async function type(session, xpath, text) {
   const id = await one(session, xpath);
-  await session.command("POST", `/element/${id}/clear`, {});
+  // WebDriver's clear fires no input event, so a controlled field may put its old text back before
+  // the keys arrive and they would append to it: select the text instead and type over it.
+  const element = { [ELEMENT]: id };
+  await session.execute("arguments[0].focus(); arguments[0].select(); return true;", [element]);
   await session.command("POST", `/element/${id}/value`, { text });
+  await waitFor("the typed text", async () => (await session.execute("return arguments[0].value;", [element])) === text, 5000);
 }
 
 const button = (label) => `//button[normalize-space()='${label}']`;

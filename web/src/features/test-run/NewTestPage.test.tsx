@@ -144,7 +144,8 @@ describe("setup", () => {
     expect(input.session_label).toBe("interim");
     expect(input.calibration_json).toBe('{"screenWidthMm":530,"viewingDistanceCm":45}');
     expect(input.protocol_snapshot_json).toBe(shortCentral.params_json);
-    expect(testRunStore.getState().testRunning).toBe(true);
+    // The flag is set by an effect of the test stage, which may run after the stage has painted.
+    await waitFor(() => expect(testRunStore.getState().testRunning).toBe(true));
   });
 
   it("leaves an archived preselection empty", async () => {
