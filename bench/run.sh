@@ -13,6 +13,8 @@ echo "== page start"
 bash bench/page_start.sh || status=1
 echo "== page_reports"
 bash bench/page_reports.sh || status=1
+echo "== timing, start-up and memory of the whole program"
+bash bench/timing/run.sh || status=1
 if [ -f web/package.json ] && grep -q '"bench"' web/package.json; then
   (cd web && npm run --silent bench) || status=1
 fi

@@ -12,7 +12,7 @@ APT_PACKAGES=(
   libbrotli-dev libsodium-dev libcurl4-openssl-dev libzip-dev
   python3 openssl minisign ca-certificates
   clang libclang-rt-14-dev
-  xvfb xauth openbox xdotool x11-utils poppler-utils
+  xvfb xauth openbox xdotool x11-utils poppler-utils libxtst-dev
   nodejs npm
 )
 

@@ -50,6 +50,10 @@ public:
     }
 
     void run() {
+        // Measured under software rendering: accelerated compositing drops frames of the
+        // full-screen test canvas, holds key events back behind its frame copies and doubles
+        // the web process's memory. A value already in the environment still decides.
+        g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", FALSE);
         if (!gtk_init_check(nullptr, nullptr)) {
             std::fputs("error while running the application: cannot open the display\n", stderr);
             end_process(101);

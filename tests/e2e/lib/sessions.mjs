@@ -1,7 +1,7 @@
 // Stores patients and finished sessions through the page's own bridge, with plans made here:
 // the shapes are the ones the test screen writes, the numbers are chosen so results are known.
 
-function mulberry32(seed) {
+export function mulberry32(seed) {
   let a = seed >>> 0;
   return () => {
     a = (a + 0x6d2b79f5) >>> 0;

@@ -15,3 +15,4 @@ export { DataTable } from "./DataTable";
 export { QuietDangerButton } from "./QuietDangerButton";
 export { Tile, TileGrid, type TileProps } from "./Tile";
 export { OVERLAY_ROOT_ID, overlayRoot } from "./portal";
+export { lazyPage, type LazyPage } from "./LazyPage";

@@ -1,12 +1,4 @@
-import { lazy, Suspense } from "react";
+import { lazyPage } from "../../ui";
 
 // Loaded on first visit, like every page that is not the first screen.
-const Page = lazy(async () => ({ default: (await import("./ComparePage")).ComparePage }));
-
-export function ComparePage() {
-  return (
-    <Suspense fallback={<p className="muted">Loading the two sessions…</p>}>
-      <Page />
-    </Suspense>
-  );
-}
+export const ComparePage = lazyPage(async () => (await import("./ComparePage")).ComparePage, "Loading the two sessions…");

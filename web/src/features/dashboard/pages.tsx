@@ -1,12 +1,4 @@
-import { lazy, Suspense } from "react";
+import { lazyPage } from "../../ui";
 
 // Other features import this one for its analytics; the page itself loads on first visit.
-const Page = lazy(async () => ({ default: (await import("./DashboardPage")).DashboardPage }));
-
-export function DashboardPage() {
-  return (
-    <Suspense fallback={<p className="muted">Loading…</p>}>
-      <Page />
-    </Suspense>
-  );
-}
+export const DashboardPage = lazyPage(async () => (await import("./DashboardPage")).DashboardPage, "Loading…");
