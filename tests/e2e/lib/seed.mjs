@@ -2,6 +2,7 @@
 // call, and moves session start times where a case needs them (the store stamps "now").
 import { execFileSync } from "node:child_process";
 import { sleep, waitFor } from "./harness.mjs";
+import { mulberry32 } from "./sessions.mjs";
 
 const LOCATIONS = [10, 20, 30].flatMap((ecc) => [
   { xDeg: ecc, yDeg: 0, eccentricityDeg: ecc, side: "right" },
@@ -98,18 +99,6 @@ export function daysAgo(days, now = Date.now()) {
   return new Date(now - days * 86_400_000).toISOString().replace("Z", "+00:00");
 }
 
-// mulberry32: the same practice for the same seed.
-export function seededRandom(seed) {
-  let a = seed >>> 0;
-  return () => {
-    a = (a + 0x6d2b79f5) >>> 0;
-    let t = a;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
-
 const FIRST = ["Anna", "Ben", "Clara", "David", "Eva", "Farid", "Greta", "Hugo", "Ines", "Jonas", "Kemal", "Lena"];
 const LAST = ["Becker", "Novak", "Okafor", "Lindqvist", "Moreau", "Schulz", "Tanaka", "Weber", "Young", "Zimmer"];
 const TYPES = ["peripheral_rt", "central_rt", "visual_field", "choice_rt"];
@@ -119,7 +108,7 @@ const TYPES = ["peripheral_rt", "central_rt", "visual_field", "choice_rt"];
  * {plan, daysAgo} where daysAgo[i] is where session i of the plan should start.
  */
 export function practicePlan(nPatients, perPatient, { seed = 1, trialsPerSession = 12 } = {}) {
-  const rng = seededRandom(seed);
+  const rng = mulberry32(seed);
   const pick = (list) => list[Math.floor(rng() * list.length)];
   const patients = [];
   const sessions = [];
