@@ -4,7 +4,7 @@
 import { existsSync } from "node:fs";
 import { join } from "node:path";
 import { CaseWorld, sleep, waitFor } from "../tests/e2e/lib/harness.mjs";
-import { START_MONITOR } from "../tests/e2e/lib/longtask.mjs";
+import { START_MONITOR, timeUntilDrawn } from "../tests/e2e/lib/longtask.mjs";
 import { calibrate } from "../tests/e2e/lib/sessions.mjs";
 import { daysAgo, makeTrials, moveStartTimes, practicePlan, reloadAt, roughSummary, storeRecords } from "../tests/e2e/lib/seed.mjs";
 
@@ -29,27 +29,9 @@ async function freshPage(session, hash) {
 // From the address change to a dashboard with its figures and both charts drawn.
 async function dashboardRound(session) {
   await freshPage(session, null);
-  await session.execute(START_MONITOR);
-  return session.executeAsync(`const done = arguments[0];
-    const t0 = performance.now();
-    location.hash = "#/";
-    const ready = () => {
-      const page = document.querySelector(".dashboard");
-      return page && page.querySelectorAll(".dash-chart svg").length === 2 &&
-        [...page.querySelectorAll(".tile__value")].every((t) => t.textContent !== "—");
-    };
-    const poll = () => {
-      if (ready()) {
-        const ms = performance.now() - t0;
-        // Work the page does just after it shows (a second layout, collection) still blocks input.
-        setTimeout(() => {
-          window.__taskMonitor.running = false;
-          done({ ms, longest: window.__taskMonitor.longest });
-        }, 1000);
-      } else if (performance.now() - t0 > 60000) done(null);
-      else requestAnimationFrame(poll);
-    };
-    requestAnimationFrame(poll);`);
+  return timeUntilDrawn(session, "#/", `const page = document.querySelector(".dashboard");
+    return !!page && page.querySelectorAll(".dash-chart svg").length === 2 &&
+      [...page.querySelectorAll(".tile__value")].every((t) => t.textContent !== "—");`);
 }
 
 // From the PDF button to the file on disk, through the results page as a clinician uses it.

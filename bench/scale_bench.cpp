@@ -3,10 +3,13 @@
 // 200 patients / 4,000 sessions / 200,000 trials up to all of it, and how each figure grows.
 //
 //   scale_bench                      the table of figures
-//   scale_bench --write-file DIR     only writes the full-size data file DIR/corvanta.db
+//   scale_bench --write-file DIR [FACTOR]
+//                                    only writes the data file DIR/corvanta.db, full size unless
+//                                    FACTOR (0.01 to 1; 0.1 for a tenth) says otherwise
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -114,8 +117,15 @@ void print_growth(const char* label, double small, double large, double data_rat
 int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "--write-file") == 0) {
         const fs::path folder = argv[2];
+        char* end = nullptr;
+        const double factor = argc >= 4 ? std::strtod(argv[3], &end) : 1.0;
+        // Below a hundredth the 1,000-trial session would leave the other sessions no trials.
+        if (argc >= 4 && (end == argv[3] || *end != '\0' || !(factor >= 0.01 && factor <= 1.0))) {
+            std::fprintf(stderr, "scale_bench: the factor must be a number from 0.01 to 1, not %s\n", argv[3]);
+            return 2;
+        }
         fs::create_directories(folder);
-        corvanta::bench::write_scale_file(folder / "corvanta.db", corvanta::bench::scale_counts(1.0));
+        corvanta::bench::write_scale_file(folder / "corvanta.db", corvanta::bench::scale_counts(factor));
         std::printf("%s\n", corvanta::bench::detail::uuid_like('s', 0).c_str());
         return 0;
     }

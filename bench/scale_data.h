@@ -110,23 +110,28 @@ inline void write_scale_file(const std::filesystem::path& path, const ScaleCount
                           "INSERT INTO sessions (id, patient_id, protocol_id, protocol_snapshot_json, test_type, "
                           "session_label, rng_seed, started_at, completed_at, status, calibration_json, "
                           "environment_json, summary_json, readiness_json) "
-                          "VALUES (?1, ?2, NULL, ?3, 'peripheral_rt', ?4, ?5, ?6, ?6, 'completed', "
+                          "VALUES (?1, ?2, NULL, ?3, ?8, ?4, ?5, ?6, ?6, 'completed', "
                           "'{\"screenWidthMm\":530,\"viewingDistanceCm\":60}', "
                           "'{\"dpr\":1,\"screenPx\":[1920,1080],\"platform\":\"Linux x86_64\"}', ?7, "
                           "'{\"sleptHours\":7.5,\"fatigue\":2,\"notes\":\"\"}')");
     db::Statement trial(c,
                         "INSERT INTO trials (session_id, trial_index, is_catch, stim_json, onset_ts_ms, response_key, "
                         "rt_ms, outcome, frame_drops, extra_json) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+    // A patient's sessions take these labels in turn and change test type every four sessions, so
+    // every patient has pre/post pairs and trends of several tests.
     const char* labels[] = {"pre", "post", "interim", "follow_up"};
+    const char* test_types[] = {"peripheral_rt", "central_rt", "visual_field", "choice_rt"};
     for (int s = 0; s < counts.sessions; ++s) {
         const std::string id = detail::uuid_like('s', s);
+        const int nth_of_patient = s / counts.patients;
         session.bind(1, id)
             .bind(2, detail::uuid_like('p', s % counts.patients))
             .bind(3, detail::kSnapshot)
-            .bind(4, labels[s % 4])
+            .bind(4, labels[nth_of_patient % 4])
             .bind(5, static_cast<std::int64_t>(1000003) * s)
             .bind(6, detail::started_at(s))
-            .bind(7, detail::kSummary);
+            .bind(7, detail::kSummary)
+            .bind(8, test_types[nth_of_patient / 4 % 4]);
         session.run();
         session.reset();
         for (int t = 0; t < per[static_cast<std::size_t>(s)]; ++t) {

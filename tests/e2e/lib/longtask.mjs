@@ -15,3 +15,25 @@ export const STOP_MONITOR = `
   const m = window.__taskMonitor;
   m.running = false;
   return m.longest;`;
+
+// From an address change to the page drawn, as `ready` (the body of a function of `readyArgs`)
+// says, and the longest task meanwhile and for a second after: work the page does just after it
+// shows (a second layout, collection) still blocks input. Null when not drawn within a minute.
+export function timeUntilDrawn(session, hash, ready, readyArgs = []) {
+  return session.executeAsync(`${START_MONITOR}
+    const [hash, readyArgs, done] = arguments;
+    function ready() { ${ready} }
+    const t0 = performance.now();
+    location.hash = hash;
+    const poll = () => {
+      if (ready(...readyArgs)) {
+        const ms = performance.now() - t0;
+        setTimeout(() => {
+          window.__taskMonitor.running = false;
+          done({ ms, longest: window.__taskMonitor.longest });
+        }, 1000);
+      } else if (performance.now() - t0 > 60000) done(null);
+      else requestAnimationFrame(poll);
+    };
+    requestAnimationFrame(poll);`, [hash, readyArgs]);
+}

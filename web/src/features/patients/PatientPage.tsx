@@ -4,18 +4,35 @@ import { usePatient, usePatientSessions } from "../../api";
 import { errorText } from "../../lib/bridge";
 import { Badge, Button, Card, DataTable, ErrorLine, Icon, PageHeader } from "../../ui";
 import { testTypeLabel } from "../protocols";
-import { RtTrendChart, SessionLabelBadge, SessionStatusBadge } from "../results";
+import { RtTrendChart, SessionLabelBadge, SessionStatusBadge, Staged, useStages } from "../results";
 import { patientDisplayName } from "./names";
 import {
   completedSessions,
   patientSummaryLine,
   progressGroups,
+  type ProgressGroup,
   sessionDateText,
   sessionMeanRtText,
 } from "./patientSessions";
 import { PatientFormDialog } from "./PatientFormDialog";
 import { useRunTestFor } from "./runTest";
 import "./patients.css";
+
+const TREND_HEIGHT = 240;
+
+// The first draw of a trend chart takes most of 100 ms; charts of several test types drawn
+// together held the window for several times that. Each is drawn in a task of its own.
+function ProgressCharts({ groups }: { groups: ProgressGroup[] }) {
+  const shown = useStages(groups.length);
+  return groups.map((group, i) => (
+    <div key={group.testType} className="patient-progress">
+      <h3 className="patient-progress__caption">{testTypeLabel(group.testType)}</h3>
+      <Staged stage={i + 1} shown={shown} height={TREND_HEIGHT}>
+        <RtTrendChart sessions={group.sessions} height={TREND_HEIGHT} />
+      </Staged>
+    </div>
+  ));
+}
 
 export function PatientPage() {
   const { id = "" } = useParams({ strict: false }) as { id?: string };
@@ -68,12 +85,7 @@ export function PatientPage() {
       {completed.length >= 2 && (
         <Card title="Progress" description="Mean reaction time of each completed session, oldest first.">
           {groups.length === 0 && <p className="muted">A trend needs two completed sessions of the same test.</p>}
-          {groups.map((group) => (
-            <div key={group.testType} className="patient-progress">
-              <h3 className="patient-progress__caption">{testTypeLabel(group.testType)}</h3>
-              <RtTrendChart sessions={group.sessions} />
-            </div>
-          ))}
+          <ProgressCharts groups={groups} />
         </Card>
       )}
 

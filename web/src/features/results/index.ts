@@ -17,3 +17,4 @@ export {
   VisualFieldMap,
 } from "./lazyCharts";
 export { changeDisplay, startedAtDate, POST_LABEL, PRE_LABEL } from "./display";
+export { Staged, useStages } from "./staging";

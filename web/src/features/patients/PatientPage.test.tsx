@@ -1,0 +1,61 @@
+import { QueryClientProvider } from "@tanstack/react-query";
+import { createMemoryHistory, createRootRoute, createRoute, createRouter, RouterProvider } from "@tanstack/react-router";
+import { cleanup, render, waitFor } from "@testing-library/react";
+import { useEffect } from "react";
+import { afterEach, expect, it, vi } from "vitest";
+import { createQueryClient } from "../../api";
+import type { Session } from "../../lib/records";
+import { installFakeBridge, type FakeBridge } from "../../testing/fakeBridge";
+import { patient, session } from "../../testing/fixtures";
+import { PatientPage } from "./PatientPage";
+
+// How many trends were on the page when each one was drawn.
+const drawnBeside = vi.hoisted(() => [] as number[]);
+
+// The charting library needs a real layout engine; the page only has to place the trends.
+vi.mock("../results", async (original) => {
+  function RtTrendChart({ sessions }: { sessions: Session[] }) {
+    useEffect(() => {
+      drawnBeside.push(document.querySelectorAll("[data-trend]").length);
+    }, []);
+    return <div data-trend={sessions.map((s) => s.id).join(" ")} />;
+  }
+  return { ...(await original<object>()), RtTrendChart };
+});
+
+let bridge: FakeBridge;
+
+afterEach(() => {
+  cleanup();
+  bridge.uninstall();
+  drawnBeside.length = 0;
+});
+
+it("draws the trend of each test type in a commit of its own, all of them in the end", async () => {
+  const record = patient();
+  const types = ["central_rt", "peripheral_rt", "visual_field", "choice_rt"];
+  // Newest first: two completed sessions of each type, and one unfinished one that draws nothing.
+  const sessions = [
+    session({ id: "u1", test_type: "central_rt", status: "in_progress" }),
+    ...types.map((t) => session({ id: `${t}-2`, test_type: t })),
+    ...types.map((t) => session({ id: `${t}-1`, test_type: t })),
+  ];
+  bridge = installFakeBridge({
+    get_patient: () => record,
+    list_sessions_for_patient: () => sessions,
+  });
+  const root = createRootRoute();
+  const routeTree = root.addChildren([createRoute({ getParentRoute: () => root, path: "/patients/$id", component: PatientPage })]);
+  const router = createRouter({ routeTree, history: createMemoryHistory({ initialEntries: [`/patients/${record.id}`] }) });
+  render(
+    <QueryClientProvider client={createQueryClient()}>
+      <RouterProvider router={router} />
+    </QueryClientProvider>,
+  );
+
+  await waitFor(() => expect(document.querySelectorAll("[data-trend]")).toHaveLength(4));
+  expect([...document.querySelectorAll("[data-trend]")].map((e) => e.getAttribute("data-trend"))).toEqual(
+    types.map((t) => `${t}-2 ${t}-1`),
+  );
+  expect(drawnBeside).toEqual([1, 2, 3, 4]);
+});
