@@ -7,7 +7,8 @@ import { roundHalfAwayFromZero } from "../../lib/rounding";
 import type { Insight, InsightSeverity } from "../insights";
 import { patientDisplayName } from "../patients";
 import type { SessionSummary } from "../results";
-import type { Content, DocumentDefinition, TableLayout } from "./pdfTypes";
+import type { Content, DocumentDefinition } from "./pdfTypes";
+import { reportFooter } from "./reportLayout";
 
 export interface ChartImage {
   title: string;
@@ -41,7 +42,6 @@ export const testTypeTitles: Readonly<Record<string, string>> = {
 };
 
 export const CLINIC_PLACEHOLDER = "Clinic name not set";
-export const FOOTER_TEXT = "Corvanta report, for review by the treating clinician";
 export const METHOD_NOTE =
   "Timing method: each stimulus onset is the time of the first display frame that drew it, and each " +
   "reaction time is the key press time minus that onset, on the computer's high-resolution clock. " +
@@ -101,33 +101,6 @@ export function reportHeader(clinic: ClinicIdentity | null, title: string): Cont
 }
 
 const label = (text: string): Content => ({ text, style: "label" });
-
-// The identity block reads as a form, not a grid: no rules, a little air between rows.
-const identityLayout: TableLayout = {
-  hLineWidth: () => 0,
-  vLineWidth: () => 0,
-  paddingLeft: (i) => (i % 2 === 0 ? 0 : 6),
-  paddingRight: (i) => (i % 2 === 0 ? 4 : 16),
-  paddingTop: () => 2,
-  paddingBottom: () => 2,
-};
-
-// Every results table: a rule under each row, none at the sides.
-const resultsLayout: TableLayout = {
-  hLineWidth: (i) => (i === 0 ? 0 : 0.5),
-  vLineWidth: () => 0,
-  hLineColor: () => "#d5dae1",
-  paddingLeft: (i) => (i === 0 ? 0 : 10),
-  paddingRight: (i, node) => (i === node.table.widths.length - 1 ? 0 : 10),
-  paddingTop: () => 4,
-  paddingBottom: () => 4,
-};
-
-// Referred to by name, so a definition stays plain data that can be handed to a worker.
-export const tableLayouts: Readonly<Record<string, TableLayout>> = {
-  identity: identityLayout,
-  results: resultsLayout,
-};
 
 function identityTable(session: SessionWithTrials, patient: Patient): Content {
   return {
@@ -240,16 +213,6 @@ function insightSection(insights: readonly Insight[]): Content[] {
       margin: [0, 0, 0, 14],
     },
   ];
-}
-
-export function reportFooter(currentPage: number, pageCount: number): Content {
-  return {
-    columns: [
-      { text: FOOTER_TEXT, style: "footnote", margin: [48, 0, 0, 0] },
-      { text: `${currentPage} / ${pageCount}`, style: "footnote", alignment: "right", margin: [0, 0, 48, 0] },
-    ],
-    margin: [0, 20, 0, 0],
-  };
 }
 
 export function buildReportDocument(input: ReportInput): DocumentDefinition {
