@@ -41,6 +41,11 @@ async function pdfRound(session, world, sessionId, round) {
     "return [...document.querySelectorAll('button')].some((b) => /pdf/i.test(b.textContent) && !b.disabled);"), 20000)
     .catch(() => false);
   if (!found) return null;
+  // The page's own drawing (the trial table's last rows) is the results page benchmark's to
+  // measure; here the thread is watched from the button on.
+  await waitFor("the whole trial table", () => session.execute(
+    "return document.querySelectorAll('.trial-table tbody tr').length === 1000;"), 20000);
+  await sleep(500);
   const file = join(world.root, `report-${round}.pdf`);
   await session.invoke("automation:dialog|queue", { answer: file });
   await session.execute(START_MONITOR);

@@ -1,6 +1,6 @@
 // A footer is a function and cannot be handed to a worker; the footers the page draws go by name.
 import type { DocumentDefinition } from "./pdfTypes";
-import { reportFooter } from "./layout";
+import { reportFooter } from "./reportLayout";
 
 export const footers = { report: reportFooter } as const;
 export type FooterName = keyof typeof footers;

@@ -4,7 +4,7 @@
 import pdfMake from "pdfmake/build/pdfmake";
 import robotoFiles from "pdfmake/build/vfs_fonts";
 import type { DocumentDefinition } from "./pdfTypes";
-import { tableLayouts } from "./layout";
+import { tableLayouts } from "./reportLayout";
 
 pdfMake.addVirtualFileSystem(robotoFiles);
 pdfMake.setFonts({

@@ -1,14 +1,13 @@
-// Encodes a chart image as PNG off the page's script thread; a 3x panel takes a few hundred ms.
+// Encodes a chart picture as PNG off the page's script thread; a 3x panel takes a few hundred ms.
 const scope = self as unknown as {
-  onmessage: ((event: MessageEvent<ImageBitmap>) => void) | null;
+  onmessage: ((event: MessageEvent<ImageData>) => void) | null;
   postMessage(message: Blob | null): void;
 };
 
-scope.onmessage = async ({ data: bitmap }) => {
+scope.onmessage = async ({ data: pixels }) => {
   try {
-    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
-    canvas.getContext("2d")!.drawImage(bitmap, 0, 0);
-    bitmap.close();
+    const canvas = new OffscreenCanvas(pixels.width, pixels.height);
+    canvas.getContext("2d")!.putImageData(pixels, 0, 0);
     scope.postMessage(await canvas.convertToBlob({ type: "image/png" }));
   } catch {
     // The page encodes it itself.

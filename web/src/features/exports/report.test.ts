@@ -5,7 +5,6 @@ import { type SessionSummary, summarizeSession } from "../results";
 import type { Content, ContentObject, DocumentDefinition } from "./pdfTypes";
 import {
   CLINIC_PLACEHOLDER,
-  FOOTER_TEXT,
   GAIN_COLOR,
   LOSS_COLOR,
   type ReportInput,
@@ -13,6 +12,7 @@ import {
   formatMs,
   reportHeader,
 } from "./report";
+import { FOOTER_TEXT } from "./reportLayout";
 
 const PNG = "data:image/png;base64,iVBORw0KGgo=";
 

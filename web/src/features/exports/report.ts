@@ -7,10 +7,8 @@ import { roundHalfAwayFromZero } from "../../lib/rounding";
 import type { Insight, InsightSeverity } from "../insights";
 import { patientDisplayName } from "../patients";
 import type { SessionSummary } from "../results";
-import { FOOTER_TEXT, reportFooter, tableLayouts } from "./layout";
 import type { Content, DocumentDefinition } from "./pdfTypes";
-
-export { FOOTER_TEXT, reportFooter, tableLayouts };
+import { reportFooter } from "./reportLayout";
 
 export interface ChartImage {
   title: string;

@@ -1,10 +1,12 @@
+/// <reference types="vite/client" />
 // Every export leaves the page through here: the native save dialog, then save_binary_file,
 // which writes through a temporary file so a failed save leaves the chosen file as it was.
 import { dialog } from "../../lib/bridge";
 import { call } from "../../lib/commands";
 import { footerName } from "./footers";
 import type { DocumentDefinition } from "./pdfTypes";
-import type { PdfReply, PdfRequest } from "./pdfWorker";
+import { IN_PAGE_BUILDER, type PdfBuilder, type PdfReply, type PdfRequest } from "./pdfRequest";
+import pdfWorkerUrl from "./pdfWorker.ts?worker&url";
 
 async function writeBytes(path: string, bytes: Uint8Array): Promise<void> {
   // The command takes the bytes as numbers 0..255.
@@ -14,13 +16,10 @@ async function writeBytes(path: string, bytes: Uint8Array): Promise<void> {
 // In a worker the page stays responsive while the PDF is built; the worker ends with the build,
 // so nothing of the report stays behind.
 async function buildPdf(definition: DocumentDefinition): Promise<Uint8Array> {
-  if (typeof Worker === "undefined") {
-    const { pdfBytes } = await import("./pdf");
-    return pdfBytes(definition);
-  }
   const { footer, ...data } = definition;
   const request: PdfRequest = { definition: data, footer: footerName(footer) };
-  const worker = new Worker(new URL("./pdfWorker.ts", import.meta.url));
+  if (typeof Worker === "undefined") return (await builderInPage())(request);
+  const worker = new Worker(pdfWorkerUrl);
   try {
     return await new Promise<Uint8Array>((resolve, reject) => {
       worker.onmessage = ({ data: reply }: MessageEvent<PdfReply>) =>
@@ -34,6 +33,16 @@ async function buildPdf(definition: DocumentDefinition): Promise<Uint8Array> {
   } finally {
     worker.terminate();
   }
+}
+
+// The built page loads the worker's own file, so the builder ships once; the sources load the
+// module itself.
+async function builderInPage(): Promise<PdfBuilder> {
+  if (import.meta.env.PROD) await import(/* @vite-ignore */ pdfWorkerUrl);
+  else await import("./pdfWorker");
+  const builder = (globalThis as Record<string, unknown>)[IN_PAGE_BUILDER];
+  if (typeof builder !== "function") throw new Error("The PDF builder could not be loaded.");
+  return builder as PdfBuilder;
 }
 
 /** Asks where to save, then builds and writes the PDF. Null when the user cancelled. */

@@ -1,6 +1,6 @@
-// Table layouts and the page footer: functions, so they cannot travel to the PDF worker inside a
-// definition. The worker looks them up here by name; this module imports nothing of the page, so
-// the worker's bundle holds no code that needs a document.
+// What the PDF builder itself needs of the report, apart from its content: the page footer and the
+// table layouts, which are functions and so cannot travel with a definition to the worker. Kept
+// free of other features' code, which the worker must not load.
 import type { Content, TableLayout } from "./pdfTypes";
 
 export const FOOTER_TEXT = "Corvanta report, for review by the treating clinician";
