@@ -1,4 +1,4 @@
-import type { ReactElement } from "react";
+import { type ReactElement, useState } from "react";
 import { CartesianGrid, ResponsiveContainer, Tooltip, XAxis, YAxis } from "recharts";
 import type { ChartColors } from "./chartTheme";
 
@@ -10,11 +10,18 @@ export function ChartMessage({ children }: { children: string }) {
   return <p className="chart-message muted">{children}</p>;
 }
 
-export function ChartBox({ height, children }: { height: number; children: ReactElement }) {
+/**
+ * The chart at full width. Its tooltip is mounted only once the pointer or the focus first comes
+ * to the chart: the tooltip makes the library draw the whole chart over again, which a page of
+ * several charts cannot afford while it first appears.
+ */
+export function ChartBox({ height, children }: { height: number; children: (withTooltip: boolean) => ReactElement }) {
+  const [withTooltip, setWithTooltip] = useState(false);
+  const arm = withTooltip ? undefined : () => setWithTooltip(true);
   return (
-    <div className="chart-box" style={{ height }}>
+    <div className="chart-box" style={{ height }} onPointerEnter={arm} onFocus={arm}>
       <ResponsiveContainer width="100%" height={height}>
-        {children}
+        {children(withTooltip)}
       </ResponsiveContainer>
     </div>
   );
@@ -52,11 +59,11 @@ export function errorBarStyle(colors: ChartColors) {
  * Grid, category axis, millisecond axis and tooltip of the bar views that show mean RTs with
  * their SD, as a list of children (the chart finds them by type, so they cannot be wrapped).
  */
-export function msBarFrame(colors: ChartColors) {
+export function msBarFrame(colors: ChartColors, withTooltip: boolean) {
   return [
     <CartesianGrid key="grid" strokeDasharray="3 3" vertical={false} stroke={colors.border} />,
     <XAxis key="x" dataKey="label" tick={axisTick(colors)} stroke={colors.borderStrong} />,
     <YAxis key="y" width={70} tick={axisTick(colors)} stroke={colors.borderStrong} unit=" ms" />,
-    <Tooltip key="tip" {...tooltipStyles(colors)} formatter={(value, name) => [msText(value), name]} />,
+    withTooltip && <Tooltip key="tip" {...tooltipStyles(colors)} formatter={(value, name) => [msText(value), name]} />,
   ];
 }

@@ -17,25 +17,27 @@ export function EccentricityRtChart({ summary, compare, height = 280 }: Eccentri
   const errorBar = errorBarStyle(colors);
   return (
     <ChartBox height={height}>
-      <BarChart data={rows} margin={CHART_MARGIN}>
-        {msBarFrame(colors)}
-        {compare && <Legend wrapperStyle={{ color: colors.text, fontSize: 13 }} />}
-        {compare && (
-          <Bar dataKey="other" name={compare.label} fill={colors.preSeries} radius={[4, 4, 0, 0]} maxBarSize={72} isAnimationActive={false}>
-            <ErrorBar dataKey="otherSd" {...errorBar} />
+      {(withTooltip) => (
+        <BarChart data={rows} margin={CHART_MARGIN}>
+          {msBarFrame(colors, withTooltip)}
+          {compare && <Legend wrapperStyle={{ color: colors.text, fontSize: 13 }} />}
+          {compare && (
+            <Bar dataKey="other" name={compare.label} fill={colors.preSeries} radius={[4, 4, 0, 0]} maxBarSize={72} isAnimationActive={false}>
+              <ErrorBar dataKey="otherSd" {...errorBar} />
+            </Bar>
+          )}
+          <Bar
+            dataKey="current"
+            name={compare ? "This session" : "Mean RT"}
+            fill={colors.primary}
+            radius={[4, 4, 0, 0]}
+            maxBarSize={72}
+            isAnimationActive={false}
+          >
+            <ErrorBar dataKey="currentSd" {...errorBar} />
           </Bar>
-        )}
-        <Bar
-          dataKey="current"
-          name={compare ? "This session" : "Mean RT"}
-          fill={colors.primary}
-          radius={[4, 4, 0, 0]}
-          maxBarSize={72}
-          isAnimationActive={false}
-        >
-          <ErrorBar dataKey="currentSd" {...errorBar} />
-        </Bar>
-      </BarChart>
+        </BarChart>
+      )}
     </ChartBox>
   );
 }

@@ -16,20 +16,24 @@ export function RtHistogram({ trials, height = 220 }: RtHistogramProps) {
   if (bins === null) return <ChartMessage>At least five responses are needed to show their spread.</ChartMessage>;
   return (
     <ChartBox height={height}>
-      <BarChart data={bins} margin={{ ...CHART_MARGIN, left: -20 }} barCategoryGap={1}>
-        <CartesianGrid strokeDasharray="3 3" vertical={false} stroke={colors.border} />
-        <XAxis dataKey="label" tick={axisTick(colors, 11)} stroke={colors.borderStrong} unit=" ms" />
-        <YAxis width={70} allowDecimals={false} tick={axisTick(colors, 11)} stroke={colors.borderStrong} />
-        <Tooltip
-          {...tooltipStyles(colors)}
-          labelFormatter={(_label, payload) => {
-            const bin = payload?.[0]?.payload as HistogramBin | undefined;
-            return bin ? `${bin.lower}-${bin.lower + HISTOGRAM_BIN_MS} ms` : "";
-          }}
-          formatter={(value) => [countOf(Number(value), "response"), "Count"]}
-        />
-        <Bar dataKey="count" fill={colors.primary} radius={[3, 3, 0, 0]} isAnimationActive={false} />
-      </BarChart>
+      {(withTooltip) => (
+        <BarChart data={bins} margin={{ ...CHART_MARGIN, left: -20 }} barCategoryGap={1}>
+          <CartesianGrid strokeDasharray="3 3" vertical={false} stroke={colors.border} />
+          <XAxis dataKey="label" tick={axisTick(colors, 11)} stroke={colors.borderStrong} unit=" ms" />
+          <YAxis width={70} allowDecimals={false} tick={axisTick(colors, 11)} stroke={colors.borderStrong} />
+          {withTooltip && (
+            <Tooltip
+              {...tooltipStyles(colors)}
+              labelFormatter={(_label, payload) => {
+                const bin = payload?.[0]?.payload as HistogramBin | undefined;
+                return bin ? `${bin.lower}-${bin.lower + HISTOGRAM_BIN_MS} ms` : "";
+              }}
+              formatter={(value) => [countOf(Number(value), "response"), "Count"]}
+            />
+          )}
+          <Bar dataKey="count" fill={colors.primary} radius={[3, 3, 0, 0]} isAnimationActive={false} />
+        </BarChart>
+      )}
     </ChartBox>
   );
 }

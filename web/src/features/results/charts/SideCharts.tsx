@@ -18,16 +18,18 @@ export function SideRtChart({ trials, height = 260 }: SideChartProps) {
   const errorBar = errorBarStyle(colors);
   return (
     <ChartBox height={height}>
-      <BarChart data={rows} margin={CHART_MARGIN}>
-        {msBarFrame(colors)}
-        <Legend wrapperStyle={{ color: colors.text, fontSize: 13 }} />
-        <Bar dataKey="left" name="Left" fill={colors.left} radius={[4, 4, 0, 0]} maxBarSize={72} isAnimationActive={false}>
-          <ErrorBar dataKey="leftSd" {...errorBar} />
-        </Bar>
-        <Bar dataKey="right" name="Right" fill={colors.right} radius={[4, 4, 0, 0]} maxBarSize={72} isAnimationActive={false}>
-          <ErrorBar dataKey="rightSd" {...errorBar} />
-        </Bar>
-      </BarChart>
+      {(withTooltip) => (
+        <BarChart data={rows} margin={CHART_MARGIN}>
+          {msBarFrame(colors, withTooltip)}
+          <Legend wrapperStyle={{ color: colors.text, fontSize: 13 }} />
+          <Bar dataKey="left" name="Left" fill={colors.left} radius={[4, 4, 0, 0]} maxBarSize={72} isAnimationActive={false}>
+            <ErrorBar dataKey="leftSd" {...errorBar} />
+          </Bar>
+          <Bar dataKey="right" name="Right" fill={colors.right} radius={[4, 4, 0, 0]} maxBarSize={72} isAnimationActive={false}>
+            <ErrorBar dataKey="rightSd" {...errorBar} />
+          </Bar>
+        </BarChart>
+      )}
     </ChartBox>
   );
 }
@@ -38,18 +40,22 @@ export function SideDetectionChart({ trials, height = 240 }: SideChartProps) {
   if (rows.length === 0) return <ChartMessage>{NO_SIDES}</ChartMessage>;
   return (
     <ChartBox height={height}>
-      <BarChart data={rows} margin={CHART_MARGIN}>
-        <CartesianGrid strokeDasharray="3 3" vertical={false} stroke={colors.border} />
-        <XAxis dataKey="label" tick={axisTick(colors)} stroke={colors.borderStrong} />
-        <YAxis width={60} domain={[0, 100]} tick={axisTick(colors)} stroke={colors.borderStrong} unit="%" />
-        <Tooltip
-          {...tooltipStyles(colors)}
-          formatter={(value, name) => [typeof value === "number" ? `${value}% detected` : "—", name]}
-        />
-        <Legend wrapperStyle={{ color: colors.text, fontSize: 13 }} />
-        <Bar dataKey="left" name="Left" fill={colors.left} radius={[4, 4, 0, 0]} maxBarSize={72} isAnimationActive={false} />
-        <Bar dataKey="right" name="Right" fill={colors.right} radius={[4, 4, 0, 0]} maxBarSize={72} isAnimationActive={false} />
-      </BarChart>
+      {(withTooltip) => (
+        <BarChart data={rows} margin={CHART_MARGIN}>
+          <CartesianGrid strokeDasharray="3 3" vertical={false} stroke={colors.border} />
+          <XAxis dataKey="label" tick={axisTick(colors)} stroke={colors.borderStrong} />
+          <YAxis width={60} domain={[0, 100]} tick={axisTick(colors)} stroke={colors.borderStrong} unit="%" />
+          {withTooltip && (
+            <Tooltip
+              {...tooltipStyles(colors)}
+              formatter={(value, name) => [typeof value === "number" ? `${value}% detected` : "—", name]}
+            />
+          )}
+          <Legend wrapperStyle={{ color: colors.text, fontSize: 13 }} />
+          <Bar dataKey="left" name="Left" fill={colors.left} radius={[4, 4, 0, 0]} maxBarSize={72} isAnimationActive={false} />
+          <Bar dataKey="right" name="Right" fill={colors.right} radius={[4, 4, 0, 0]} maxBarSize={72} isAnimationActive={false} />
+        </BarChart>
+      )}
     </ChartBox>
   );
 }

@@ -85,37 +85,39 @@ export function TrialRtChart({ trials, meanRtMs, height = 260 }: TrialRtChartPro
   const top = niceCeiling(Math.max(slowest, meanRtMs ?? 0));
   return (
     <ChartBox height={height}>
-      <ScatterChart margin={CHART_MARGIN}>
-        <CartesianGrid strokeDasharray="3 3" vertical={false} stroke={colors.border} />
-        <XAxis
-          type="number"
-          dataKey="trial"
-          domain={[1, lastTrial]}
-          allowDecimals={false}
-          tick={axisTick(colors)}
-          stroke={colors.borderStrong}
-        />
-        <YAxis
-          type="number"
-          dataKey="rt"
-          domain={[0, top]}
-          width={70}
-          tick={axisTick(colors)}
-          stroke={colors.borderStrong}
-          unit=" ms"
-        />
-        {/* Two invisible corner points give the axes their scales; the trials are the cloud. */}
-        <Scatter data={[{ trial: 1, rt: 0 }, { trial: lastTrial, rt: top }]} shape={noShape} legendType="none" tooltipType="none" isAnimationActive={false} />
-        <PointCloud points={points} colors={colors} />
-        {meanRtMs !== null && (
-          <ReferenceLine
-            y={meanRtMs}
-            stroke={colors.primary}
-            strokeDasharray="6 4"
-            label={{ value: "mean", position: "insideTopRight", fill: colors.primary, fontSize: 12 }}
+      {() => (
+        <ScatterChart margin={CHART_MARGIN}>
+          <CartesianGrid strokeDasharray="3 3" vertical={false} stroke={colors.border} />
+          <XAxis
+            type="number"
+            dataKey="trial"
+            domain={[1, lastTrial]}
+            allowDecimals={false}
+            tick={axisTick(colors)}
+            stroke={colors.borderStrong}
           />
-        )}
-      </ScatterChart>
+          <YAxis
+            type="number"
+            dataKey="rt"
+            domain={[0, top]}
+            width={70}
+            tick={axisTick(colors)}
+            stroke={colors.borderStrong}
+            unit=" ms"
+          />
+          {/* Two invisible corner points give the axes their scales; the trials are the cloud. */}
+          <Scatter data={[{ trial: 1, rt: 0 }, { trial: lastTrial, rt: top }]} shape={noShape} legendType="none" tooltipType="none" isAnimationActive={false} />
+          <PointCloud points={points} colors={colors} />
+          {meanRtMs !== null && (
+            <ReferenceLine
+              y={meanRtMs}
+              stroke={colors.primary}
+              strokeDasharray="6 4"
+              label={{ value: "mean", position: "insideTopRight", fill: colors.primary, fontSize: 12 }}
+            />
+          )}
+        </ScatterChart>
+      )}
     </ChartBox>
   );
 }
