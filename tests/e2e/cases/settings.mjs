@@ -177,6 +177,17 @@ function offer(server, packageBytes, signature) {
 
 const toastText = (session) => session.execute("const t = document.querySelector('.update-toast'); return t ? t.innerText : null;");
 
+// With E2E_SCREENSHOTS set, the offered update in both themes.
+async function pictureBanner(session) {
+  const folder = process.env.E2E_SCREENSHOTS;
+  if (!folder) return;
+  for (const theme of ["light", "dark"]) {
+    await session.execute("document.documentElement.dataset.theme = arguments[0];", [theme]);
+    await sleep(300);
+    writeFileSync(join(folder, `update-banner-${theme}.png`), await screenshot(session));
+  }
+}
+
 export const cases = [
   {
     name: "settings: back up, erase (restart, empty, on the wizard), restore the backup (the patient is back)",
@@ -281,14 +292,7 @@ export const cases = [
       const endpoint = offer(server, bytes, key.sign(bytes));
       const { session, install } = await launchInstalled(world, { endpoint, caFile: server.caFile, key });
       await waitFor("the offer", async () => (await toastText(session))?.includes("0.2.0"));
-      const folder = process.env.E2E_SCREENSHOTS;
-      if (folder) {
-        for (const theme of ["light", "dark"]) {
-          await session.execute("document.documentElement.dataset.theme = arguments[0];", [theme]);
-          await sleep(300);
-          writeFileSync(join(folder, `update-banner-${theme}.png`), await screenshot(session));
-        }
-      }
+      await pictureBanner(session);
       await click(session, "Install update");
       await waitFor("the restart offer", async () => (await toastText(session))?.includes("installed."));
       assert.equal(readFileSync(join(install, "guide.txt"), "utf8"), "new in 0.2.0");
@@ -314,14 +318,7 @@ export const cases = [
       const { session, install } = await launchInstalled(world, { endpoint, caFile: server.caFile, key });
       const program = readFileSync(join(install, "corvanta"));
       await waitFor("the offer", async () => (await toastText(session))?.includes("0.2.0"));
-      const folder = process.env.E2E_SCREENSHOTS;
-      if (folder) {
-        for (const theme of ["light", "dark"]) {
-          await session.execute("document.documentElement.dataset.theme = arguments[0];", [theme]);
-          await sleep(300);
-          writeFileSync(join(folder, `update-banner-${theme}.png`), await screenshot(session));
-        }
-      }
+      await pictureBanner(session);
       await click(session, "Install update");
       await waitFor("the refusal", async () => (await toastText(session))?.includes(
         "The update could not be installed: the update's signature does not match the downloaded file"));
