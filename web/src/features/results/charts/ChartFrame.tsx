@@ -15,20 +15,90 @@ export function ChartMessage({ children }: { children: string }) {
  * to the chart: the tooltip makes the library draw the whole chart over again, which a page of
  * several charts cannot afford while it first appears.
  */
-export function ChartBox({ height, children }: { height: number; children: (withTooltip: boolean) => ReactElement }) {
+export function ChartBox({
+  height,
+  legend,
+  children,
+}: {
+  height: number;
+  legend?: readonly LegendEntry[];
+  children: (withTooltip: boolean) => ReactElement;
+}) {
   const [withTooltip, setWithTooltip] = useState(false);
   const arm = withTooltip ? undefined : () => setWithTooltip(true);
+  const chartHeight = legend ? height - LEGEND_HEIGHT : height;
   return (
     <div className="chart-box" style={{ height }} onPointerEnter={arm} onFocus={arm}>
-      <ResponsiveContainer width="100%" height={height}>
+      <ResponsiveContainer width="100%" height={chartHeight}>
         {children(withTooltip)}
       </ResponsiveContainer>
+      {legend && <ChartLegend entries={legend} />}
     </div>
   );
 }
 
-export function axisTick(colors: ChartColors, fontSize = 12) {
-  return { fill: colors.muted, fontSize };
+export interface LegendEntry {
+  name: string;
+  color: string;
+}
+
+const LEGEND_HEIGHT = 26;
+
+// The library's own legend measures itself after each drawing and then has the whole chart drawn
+// again to make room for it; this one is plain HTML of a fixed height below the chart.
+function ChartLegend({ entries }: { entries: readonly LegendEntry[] }) {
+  return (
+    <ul className="chart-legend" style={{ height: LEGEND_HEIGHT }}>
+      {entries.map((entry) => (
+        <li key={entry.name}>
+          <span className="chart-legend__swatch" style={{ background: entry.color }} aria-hidden="true" />
+          {entry.name}
+        </li>
+      ))}
+    </ul>
+  );
+}
+
+/**
+ * Every `step`-th tick label on a category axis of `count` labels, as the axis's `interval`, so
+ * that at most `most` labels show. A fixed interval also spares the library measuring each label
+ * to find the overlaps, which forces the page's layout again and again while a chart first draws.
+ */
+export function labelInterval(count: number, most: number): number {
+  return Math.max(0, Math.ceil(count / most) - 1);
+}
+
+const CAP_HEIGHT_EM: Readonly<Record<string, number>> = { start: 0.71, middle: 0.355, end: 0 };
+
+interface TickProps {
+  x?: number | string;
+  y?: number | string;
+  textAnchor?: "start" | "middle" | "end" | "inherit";
+  verticalAnchor?: string;
+  payload?: { value?: unknown };
+}
+
+/**
+ * An axis's tick labels as plain SVG text. The library's own labels measure every word in the
+ * page's layout to wrap it, which forces the layout again and again while a chart first draws;
+ * these labels are a word or two and never wrap.
+ */
+export function axisTick(colors: ChartColors, { fontSize = 12, unit = "" }: { fontSize?: number; unit?: string } = {}) {
+  return function AxisTick({ x, y, textAnchor, verticalAnchor = "middle", payload }: TickProps) {
+    return (
+      <text
+        x={x}
+        y={y}
+        dy={`${CAP_HEIGHT_EM[verticalAnchor] ?? CAP_HEIGHT_EM.middle}em`}
+        textAnchor={textAnchor}
+        fill={colors.muted}
+        fontSize={fontSize}
+        className="recharts-cartesian-axis-tick-value"
+      >
+        {`${String(payload?.value ?? "")}${unit}`}
+      </text>
+    );
+  };
 }
 
 export function tooltipStyles(colors: ChartColors) {
@@ -62,8 +132,8 @@ export function errorBarStyle(colors: ChartColors) {
 export function msBarFrame(colors: ChartColors, withTooltip: boolean) {
   return [
     <CartesianGrid key="grid" strokeDasharray="3 3" vertical={false} stroke={colors.border} />,
-    <XAxis key="x" dataKey="label" tick={axisTick(colors)} stroke={colors.borderStrong} />,
-    <YAxis key="y" width={70} tick={axisTick(colors)} stroke={colors.borderStrong} unit=" ms" />,
+    <XAxis key="x" dataKey="label" interval={0} tick={axisTick(colors)} stroke={colors.borderStrong} />,
+    <YAxis key="y" width={70} interval={0} tick={axisTick(colors, { unit: " ms" })} stroke={colors.borderStrong} />,
     withTooltip && <Tooltip key="tip" {...tooltipStyles(colors)} formatter={(value, name) => [msText(value), name]} />,
   ];
 }

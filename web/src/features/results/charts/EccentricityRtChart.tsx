@@ -1,4 +1,4 @@
-import { Bar, BarChart, ErrorBar, Legend } from "recharts";
+import { Bar, BarChart, ErrorBar } from "recharts";
 import type { SessionSummary } from "../summary";
 import { eccentricityRows } from "./chartData";
 import { ChartBox, ChartMessage, CHART_MARGIN, errorBarStyle, msBarFrame } from "./ChartFrame";
@@ -16,11 +16,18 @@ export function EccentricityRtChart({ summary, compare, height = 280 }: Eccentri
   if (rows.length === 0) return <ChartMessage>No reaction times by eccentricity to show.</ChartMessage>;
   const errorBar = errorBarStyle(colors);
   return (
-    <ChartBox height={height}>
+    <ChartBox
+      height={height}
+      legend={
+        compare && [
+          { name: compare.label, color: colors.preSeries },
+          { name: "This session", color: colors.primary },
+        ]
+      }
+    >
       {(withTooltip) => (
         <BarChart data={rows} margin={CHART_MARGIN}>
           {msBarFrame(colors, withTooltip)}
-          {compare && <Legend wrapperStyle={{ color: colors.text, fontSize: 13 }} />}
           {compare && (
             <Bar dataKey="other" name={compare.label} fill={colors.preSeries} radius={[4, 4, 0, 0]} maxBarSize={72} isAnimationActive={false}>
               <ErrorBar dataKey="otherSd" {...errorBar} />

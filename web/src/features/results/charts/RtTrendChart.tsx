@@ -1,8 +1,11 @@
 import { CartesianGrid, Line, LineChart, Tooltip, XAxis, YAxis } from "recharts";
 import type { Session } from "../../../lib/records";
 import { trendPoints, type TrendPoint } from "./chartData";
-import { ChartBox, ChartMessage, CHART_MARGIN, axisTick, msText, tooltipStyles } from "./ChartFrame";
+import { ChartBox, ChartMessage, CHART_MARGIN, axisTick, labelInterval, msText, tooltipStyles } from "./ChartFrame";
 import { useChartColors } from "./chartTheme";
+
+// Dates are wide labels, and a patient's chart may be half the page wide.
+const TREND_LABELS = 6;
 
 export interface RtTrendChartProps {
   sessions: readonly Session[];
@@ -18,8 +21,14 @@ export function RtTrendChart({ sessions, height = 240 }: RtTrendChartProps) {
       {(withTooltip) => (
         <LineChart data={points} margin={CHART_MARGIN}>
           <CartesianGrid strokeDasharray="3 3" vertical={false} stroke={colors.border} />
-          <XAxis dataKey="date" tick={axisTick(colors)} stroke={colors.borderStrong} padding={{ left: 16, right: 16 }} />
-          <YAxis width={70} tick={axisTick(colors)} stroke={colors.borderStrong} unit=" ms" />
+          <XAxis
+            dataKey="date"
+            interval={labelInterval(points.length, TREND_LABELS)}
+            tick={axisTick(colors)}
+            stroke={colors.borderStrong}
+            padding={{ left: 16, right: 16 }}
+          />
+          <YAxis width={70} interval={0} tick={axisTick(colors, { unit: " ms" })} stroke={colors.borderStrong} />
           {withTooltip && (
             <Tooltip
               {...tooltipStyles(colors)}

@@ -93,6 +93,7 @@ export function TrialRtChart({ trials, meanRtMs, height = 260 }: TrialRtChartPro
             dataKey="trial"
             domain={[1, lastTrial]}
             allowDecimals={false}
+            interval={0}
             tick={axisTick(colors)}
             stroke={colors.borderStrong}
           />
@@ -101,9 +102,9 @@ export function TrialRtChart({ trials, meanRtMs, height = 260 }: TrialRtChartPro
             dataKey="rt"
             domain={[0, top]}
             width={70}
-            tick={axisTick(colors)}
+            interval={0}
+            tick={axisTick(colors, { unit: " ms" })}
             stroke={colors.borderStrong}
-            unit=" ms"
           />
           {/* Two invisible corner points give the axes their scales; the trials are the cloud. */}
           <Scatter data={[{ trial: 1, rt: 0 }, { trial: lastTrial, rt: top }]} shape={noShape} legendType="none" tooltipType="none" isAnimationActive={false} />
