@@ -38,6 +38,13 @@ export function TrialTable({ trials }: { trials: readonly Trial[] }) {
   return (
     <div className="trial-table__scroll">
       <table className="trial-table">
+        <colgroup>
+          <col className="trial-table__index" />
+          <col className="trial-table__location" />
+          <col className="trial-table__rt" />
+          <col className="trial-table__outcome" />
+          <col className="trial-table__drops" />
+        </colgroup>
         <thead>
           <tr>
             <th className="num">#</th>
