@@ -8,6 +8,9 @@ import { Injector, RENDERERS, machineLine, pressAfterOnsets, pressDelays, proces
 import { beginTest, dashboardWithData, nextOnset, ok, program, reloadPage, seedHistory, seedTestData } from "../timing/program.mjs";
 
 const RESULTS_PAGES = 20;
+// The first round fills WebKit's and the page's caches and sizes the script heap; the later ones
+// show whether memory still grows with use.
+const ROUNDS = 5;
 const SETTLE_MS = 3000;
 // Long enough for WebKit to collect and hand back what the pages no longer hold.
 const IDLE_MS = 15000;
@@ -89,15 +92,14 @@ export async function printMemory(injectBinary) {
     readings.push(["after one whole test, dashboard again", treePss(world)]);
 
     const sessions = ok(await session.invoke("list_sessions_for_patient", { patientId: patient.id })).slice(0, RESULTS_PAGES);
-    // Twice over: the first round also fills WebKit's and the page's caches, the second shows growth.
-    for (const round of ["", ", then the same 20 again"]) {
+    for (let round = 1; round <= ROUNDS; round++) {
       for (const s of sessions) {
         await session.execute(`location.hash = "#/sessions/" + arguments[0];`, [s.id]);
         await waitFor("the results page", () => session.execute("return !!document.querySelector('.results-page .results-tiles');"), 15000, 50);
         await sleep(300);
       }
       await settle(session);
-      readings.push([`after ${RESULTS_PAGES} results pages one after the other${round}`, treePss(world)]);
+      readings.push([`after ${RESULTS_PAGES} results pages one after the other, round ${round} of ${ROUNDS}`, treePss(world)]);
     }
     await session.execute(`location.hash = "#/";`);
     await sleep(IDLE_MS);
@@ -105,7 +107,8 @@ export async function printMemory(injectBinary) {
     console.log("memory: PSS summed over the program's process tree (program default)");
     for (const [label, reading] of readings) console.log(`  ${label}: ${reading.text}`);
     const growth = (a, b) => (readings[b][1].total - readings[a][1].total).toFixed(1);
-    console.log(`  growth over the first ${RESULTS_PAGES} results pages ${growth(1, 2)} MiB, over the second ${growth(2, 3)} MiB`);
+    const lastRound = 1 + ROUNDS;
+    console.log(`  growth over the first round ${growth(1, 2)} MiB; from the end of the second round to the end of the last ${growth(3, lastRound)} MiB`);
     for (const renderer of RENDERERS.slice(1)) console.log(`  dashboard open, ${renderer.label}: ${(await dashboardPss(renderer.env)).text}`);
   } finally {
     injector.close();
