@@ -2,6 +2,7 @@ import { useNavigate, useParams } from "@tanstack/react-router";
 import { useState } from "react";
 import { usePatient, usePatientSessions } from "../../api";
 import { errorText } from "../../lib/bridge";
+import { startedAtMinute } from "../../lib/time";
 import { Badge, Button, Card, DataTable, ErrorLine, Icon, PageHeader } from "../../ui";
 import { testTypeLabel } from "../protocols";
 import { RtTrendChart, SessionLabelBadge, SessionStatusBadge, Staged, useStages } from "../results";
@@ -11,7 +12,6 @@ import {
   patientSummaryLine,
   progressGroups,
   type ProgressGroup,
-  sessionDateText,
   sessionMeanRtText,
 } from "./patientSessions";
 import { PatientFormDialog } from "./PatientFormDialog";
@@ -114,7 +114,7 @@ export function PatientPage() {
                   onClick={openSession}
                   onKeyDown={(e) => e.key === "Enter" && openSession()}
                 >
-                  <td className="data-table__num">{sessionDateText(session.started_at)}</td>
+                  <td className="data-table__num">{startedAtMinute(session.started_at)}</td>
                   <td>{testTypeLabel(session.test_type)}</td>
                   <td>
                     <SessionLabelBadge label={session.session_label} />

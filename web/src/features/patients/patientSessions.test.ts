@@ -3,7 +3,6 @@ import { patient, session, summaryJson } from "../../testing/fixtures";
 import {
   patientSummaryLine,
   progressGroups,
-  sessionDateText,
   sessionMeanRtText,
 } from "./patientSessions";
 
@@ -44,10 +43,6 @@ describe("patient page lines", () => {
     [patient({ external_id: "A-17" }), 0, "Chart ID A-17 · 0 completed sessions"],
   ])("summarises %#", (record, count, line) => {
     expect(patientSummaryLine(record, count)).toBe(line);
-  });
-
-  it("shows the stored UTC time to the minute", () => {
-    expect(sessionDateText("2026-03-05T09:41:07.123+00:00")).toBe("2026-03-05 09:41");
   });
 
   it.each([

@@ -35,12 +35,6 @@ export function patientSummaryLine(patient: Patient, completedCount: number): st
   return parts.join(" · ");
 }
 
-/** The stored UTC time to the minute: "2026-03-05 09:41". */
-export function sessionDateText(startedAt: string): string {
-  return startedAt.slice(0, 16).replace("T", " ");
-}
-
-
 export function sessionMeanRtText(session: Pick<Session, "summary_json">): string {
   const mean = storedMeanRt(session);
   return mean === null ? "—" : `${roundHalfAwayFromZero(mean)} ms`;

@@ -6,14 +6,7 @@ import type { BadgeTone } from "../../ui";
 export const PRE_LABEL = "pre";
 export const POST_LABEL = "post";
 
-/** The stored UTC start to the minute: "2026-03-05 09:41". */
-export function startedAtMinute(startedAt: string): string {
-  return startedAt.slice(0, 16).replace("T", " ");
-}
-
-export function startedAtDate(startedAt: string): string {
-  return startedAt.slice(0, 10);
-}
+export { startedAtDate, startedAtMinute } from "../../lib/time";
 
 export interface ChangeDisplay {
   text: string;
