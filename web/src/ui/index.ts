@@ -11,7 +11,7 @@ export { PageHeader, Card, type PageHeaderProps, type CardProps } from "./Page";
 export { Field, ErrorLine, type FieldProps } from "./Field";
 export { Modal, type ModalProps } from "./Modal";
 export { Badge, type BadgeTone } from "./Badge";
-export { DataTable } from "./DataTable";
+export { DataTable, OpenRow } from "./DataTable";
 export { QuietDangerButton } from "./QuietDangerButton";
 export { Tile, TileGrid, type TileProps } from "./Tile";
 export { OVERLAY_ROOT_ID, overlayRoot } from "./portal";

@@ -5,7 +5,7 @@ import { errorText } from "../../lib/bridge";
 import type { Patient, Session } from "../../lib/records";
 import { roundHalfAwayFromZero } from "../../lib/rounding";
 import { countOf } from "../../lib/wording";
-import { Badge, Card, ErrorLine, Icon, PageHeader, Tile, TileGrid, buttonClass } from "../../ui";
+import { Badge, Card, ErrorLine, Icon, OpenRow, PageHeader, Tile, TileGrid, buttonClass } from "../../ui";
 import { testTypeLabel } from "../protocols";
 import { SessionLabelBadge, SessionStatusBadge, storedMeanRt } from "../results";
 import { type DashboardData, type FollowUpReminder, dashboardData, isFlagged } from "./analytics";
@@ -36,14 +36,10 @@ function FollowUpCard({ reminders }: { reminders: FollowUpReminder[] }) {
       <table className="dash-table">
         <tbody>
           {shown.map((r) => (
-            <tr
+            <OpenRow
               key={`${r.patientId}-${r.kind}`}
               className="dash-table__link"
-              tabIndex={0}
-              onClick={() => navigate({ to: "/patients/$id", params: { id: r.patientId } })}
-              onKeyDown={(e) => {
-                if (e.key === "Enter") navigate({ to: "/patients/$id", params: { id: r.patientId } });
-              }}
+              onOpen={() => navigate({ to: "/patients/$id", params: { id: r.patientId } })}
             >
               <td className="dash-followup__name" title={r.patientName}>
                 <span className="dash-table__name">{r.patientName}</span>
@@ -52,7 +48,7 @@ function FollowUpCard({ reminders }: { reminders: FollowUpReminder[] }) {
               <td className="dash-followup__kind">
                 {r.kind === "awaiting_post" ? <Badge tone="primary">Post test due</Badge> : <Badge>Inactive</Badge>}
               </td>
-            </tr>
+            </OpenRow>
           ))}
         </tbody>
       </table>
@@ -75,17 +71,8 @@ function RecentSessions({ sessions, names }: { sessions: Session[]; names: Map<s
       <tbody>
         {sessions.map((s) => {
           const meanRt = storedMeanRt(s);
-          const open = () => navigate({ to: "/sessions/$id", params: { id: s.id } });
           return (
-            <tr
-              key={s.id}
-              className="dash-table__link"
-              tabIndex={0}
-              onClick={open}
-              onKeyDown={(e) => {
-                if (e.key === "Enter") open();
-              }}
-            >
+            <OpenRow key={s.id} className="dash-table__link" onOpen={() => navigate({ to: "/sessions/$id", params: { id: s.id } })}>
               <td className="dash-table__strong" title={names.get(s.patient_id)}>
                 <span className="dash-table__name">{names.get(s.patient_id) ?? "…"}</span>
               </td>
@@ -95,7 +82,7 @@ function RecentSessions({ sessions, names }: { sessions: Session[]; names: Map<s
               <td className="dash-table__badge">
                 <SessionBadge session={s} />
               </td>
-            </tr>
+            </OpenRow>
           );
         })}
       </tbody>

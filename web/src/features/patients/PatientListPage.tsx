@@ -3,7 +3,7 @@ import { useState } from "react";
 import { usePatients } from "../../api";
 import { errorText } from "../../lib/bridge";
 import type { Patient } from "../../lib/records";
-import { Badge, Button, DataTable, ErrorLine, PageHeader, Toggle } from "../../ui";
+import { Badge, Button, DataTable, ErrorLine, OpenRow, PageHeader, Toggle } from "../../ui";
 import { countOf } from "../../lib/wording";
 import { patientDisplayName } from "./names";
 import { emptyListReason, filterPatients, type EmptyListReason } from "./patientList";
@@ -70,15 +70,7 @@ export function PatientListPage() {
           }
         >
           {shown.map((patient) => (
-            <tr
-              key={patient.id}
-              className="data-table__row--link"
-              tabIndex={0}
-              onClick={() => open(patient)}
-              onKeyDown={(e) => {
-                if (e.key === "Enter" && e.target === e.currentTarget) open(patient);
-              }}
-            >
+            <OpenRow key={patient.id} onOpen={() => open(patient)}>
               <td className="patients-table__name">
                 {patientDisplayName(patient)}
                 {patient.archived && (
@@ -95,7 +87,7 @@ export function PatientListPage() {
                   Edit
                 </Button>
               </td>
-            </tr>
+            </OpenRow>
           ))}
         </DataTable>
       )}

@@ -3,7 +3,7 @@ import { useState } from "react";
 import { usePatient, usePatientSessions } from "../../api";
 import { errorText } from "../../lib/bridge";
 import { startedAtMinute } from "../../lib/time";
-import { Badge, Button, Card, DataTable, ErrorLine, Icon, PageHeader } from "../../ui";
+import { Badge, Button, Card, DataTable, ErrorLine, Icon, OpenRow, PageHeader } from "../../ui";
 import { testTypeLabel } from "../protocols";
 import { RtTrendChart, SessionLabelBadge, SessionStatusBadge, Staged, useStages } from "../results";
 import { patientDisplayName } from "./names";
@@ -104,28 +104,19 @@ export function PatientPage() {
               </tr>
             }
           >
-            {sessions.map((session) => {
-              const openSession = () => navigate({ to: "/sessions/$id", params: { id: session.id } });
-              return (
-                <tr
-                  key={session.id}
-                  className="data-table__row--link"
-                  tabIndex={0}
-                  onClick={openSession}
-                  onKeyDown={(e) => e.key === "Enter" && openSession()}
-                >
-                  <td className="data-table__num">{startedAtMinute(session.started_at)}</td>
-                  <td>{testTypeLabel(session.test_type)}</td>
-                  <td>
-                    <SessionLabelBadge label={session.session_label} />
-                  </td>
-                  <td>
-                    <SessionStatusBadge status={session.status} />
-                  </td>
-                  <td className="data-table__end data-table__num">{sessionMeanRtText(session)}</td>
-                </tr>
-              );
-            })}
+            {sessions.map((session) => (
+              <OpenRow key={session.id} onOpen={() => navigate({ to: "/sessions/$id", params: { id: session.id } })}>
+                <td className="data-table__num">{startedAtMinute(session.started_at)}</td>
+                <td>{testTypeLabel(session.test_type)}</td>
+                <td>
+                  <SessionLabelBadge label={session.session_label} />
+                </td>
+                <td>
+                  <SessionStatusBadge status={session.status} />
+                </td>
+                <td className="data-table__end data-table__num">{sessionMeanRtText(session)}</td>
+              </OpenRow>
+            ))}
           </DataTable>
         )}
       </Card>

@@ -2,7 +2,7 @@ import { useState } from "react";
 import { useProtocols } from "../../api";
 import { errorText } from "../../lib/bridge";
 import type { Protocol } from "../../lib/records";
-import { Badge, DataTable, ErrorLine, PageHeader } from "../../ui";
+import { Badge, DataTable, ErrorLine, OpenRow, PageHeader } from "../../ui";
 import { protocolColumns } from "./columns";
 import { ProtocolEditor } from "./ProtocolEditor";
 import { testTypeLabel } from "./testTypes";
@@ -37,13 +37,7 @@ export function ProtocolsPage() {
           {protocols.data.map((protocol) => {
             const columns = protocolColumns(protocol.params_json);
             return (
-              <tr
-                key={protocol.id}
-                className="data-table__row--link"
-                tabIndex={0}
-                onClick={() => setOpen(protocol)}
-                onKeyDown={(e) => e.key === "Enter" && setOpen(protocol)}
-              >
+              <OpenRow key={protocol.id} onOpen={() => setOpen(protocol)}>
                 <td className="protocols-table__name">{protocol.name}</td>
                 <td>{testTypeLabel(protocol.test_type)}</td>
                 <td className="data-table__num">{columns.trials}</td>
@@ -52,7 +46,7 @@ export function ProtocolsPage() {
                   {protocol.is_builtin ? <Badge tone="primary">built-in</Badge> : <Badge tone="accent">custom</Badge>}
                 </td>
                 <td className="data-table__end muted protocols-table__hint">Open ›</td>
-              </tr>
+              </OpenRow>
             );
           })}
         </DataTable>
