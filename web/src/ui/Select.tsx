@@ -16,17 +16,21 @@ export interface SelectProps<V> {
   disabled?: boolean;
   /** Shows a search box above the list. */
   searchable?: boolean;
+  /** How the search compares texts: applied to both sides; lower case by default. */
+  fold?: (text: string) => string;
   /** Id of the trigger button, for a field label. */
   id?: string;
   className?: string;
   "aria-label"?: string;
 }
 
-/** Whether an option passes the search query (case-insensitive, label and hint together). */
-export function optionMatches(option: SelectOption<unknown>, query: string): boolean {
+const lowerCase = (text: string) => text.toLowerCase();
+
+/** Whether an option passes the search query (label and hint together, both sides folded alike). */
+export function optionMatches(option: SelectOption<unknown>, query: string, fold = lowerCase): boolean {
   if (query === "") return true;
   const text = `${option.label} ${option.hint ?? ""}`;
-  return text.toLowerCase().includes(query.toLowerCase());
+  return fold(text).includes(fold(query));
 }
 
 interface TriggerProps extends ButtonHTMLAttributes<HTMLButtonElement> {
@@ -62,6 +66,7 @@ export function Select<V>({
   placeholder = "Choose…",
   disabled = false,
   searchable = false,
+  fold,
   id,
   className,
   "aria-label": ariaLabel,
@@ -77,7 +82,7 @@ export function Select<V>({
 
   const chosenIndex = options.findIndex((o) => o.value === value);
   const chosen = chosenIndex >= 0 ? options[chosenIndex] : undefined;
-  const shown = options.filter((o) => optionMatches(o, query));
+  const shown = options.filter((o) => optionMatches(o, query, fold));
 
   const openList = () => {
     setQuery("");

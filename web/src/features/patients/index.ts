@@ -1,4 +1,4 @@
-export { patientDisplayName } from "./names";
+export { foldForSearch, patientDisplayName } from "./names";
 export { PatientListPage } from "./PatientListPage";
 export { PatientPage } from "./PatientPage";
 export { PatientFormDialog, type PatientFormDialogProps } from "./PatientFormDialog";

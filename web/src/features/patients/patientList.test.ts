@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { patient } from "../../testing/fixtures";
+import { foldForSearch } from "./names";
 import { chartIdValue, emptyListReason, filterPatients, initialPatientForm, patientMatches } from "./patientList";
 
 describe("patient search", () => {
@@ -19,6 +20,46 @@ describe("patient search", () => {
     ["Hopper", false],
   ])("%j matches Ada Lovelace (CH-1042): %s", (search, expected) => {
     expect(patientMatches(ada, search)).toBe(expected);
+  });
+
+  it.each([
+    ["nunez", "José", "Núñez"],
+    ["muller", "Jürgen", "Müller"],
+    ["zoe", "Zoë", "Brontë"],
+    ["bjorn", "Bjørn", "Ødegård"],
+    ["odegard", "Bjørn", "Ødegård"],
+    ["lukasz wales", "Łukasz", "Wałęsa"],
+    ["aeron", "Æron", "Dahl"],
+    ["strasse", "Ida", "Straße"],
+    ["dord", "Đorđe", "Petrović"],
+    ["boeuf", "Anne", "Bœuf"],
+    ["thora", "Þóra", "Jónsdóttir"],
+    ["yildiz", "Ayşe", "Yıldız"],
+    ["IŞIK", "Ayşe", "Işık"],
+    ["nuñez", "José", "Nunez"],
+  ])("%j finds %s %s, whatever the accents", (search, first_name, last_name) => {
+    expect(patientMatches(patient({ first_name, last_name }), search)).toBe(true);
+  });
+
+  it("folds accents in the chart id too, and does not make unlike letters alike", () => {
+    expect(patientMatches(patient({ external_id: "ÅR-7" }), "ar-7")).toBe(true);
+    expect(patientMatches(patient({ first_name: "Nuno", last_name: "Silva" }), "ñu ")).toBe(true);
+    expect(patientMatches(patient({ first_name: "Bjørn", last_name: "Dahl" }), "bjarn")).toBe(false);
+  });
+
+  it.each([
+    ["Ørsted", "orsted"],
+    ["ÆØÅ æøå", "aeoa aeoa"],
+    ["Straße ẞ", "strasse ss"],
+    ["Œuvre Þór ð Đ", "oeuvre thor d d"],
+    ["Łódź", "lodz"],
+    ["İstanbul Işık", "istanbul isik"],
+    ["Ħal Ŧ ŋ", "hal t n"],
+    ["ﬁne", "fine"],
+    ["Çağrı Dvořák", "cagri dvorak"],
+    ["O'Brien-Smith 12", "o'brien-smith 12"],
+  ])("folds %j to %j", (text, folded) => {
+    expect(foldForSearch(text)).toBe(folded);
   });
 
   it("treats a missing chart id as empty text and keeps the store's order", () => {

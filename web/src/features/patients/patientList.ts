@@ -1,11 +1,12 @@
 import type { Patient, PatientInput } from "../../lib/records";
+import { foldForSearch } from "./names";
 
-/** The search box's rule: "first last" or the chart id contains the trimmed text, in any case. */
+/** The search box's rule: "first last" or the chart id contains the trimmed text, in any case or accent. */
 export function patientMatches(patient: Patient, search: string): boolean {
-  const needle = search.trim().toLowerCase();
+  const needle = foldForSearch(search.trim());
   if (needle === "") return true;
-  const name = `${patient.first_name} ${patient.last_name}`.toLowerCase();
-  return name.includes(needle) || (patient.external_id ?? "").toLowerCase().includes(needle);
+  const name = foldForSearch(`${patient.first_name} ${patient.last_name}`);
+  return name.includes(needle) || foldForSearch(patient.external_id ?? "").includes(needle);
 }
 
 /** Keeps the store's order. */

@@ -153,6 +153,15 @@ describe("setup", () => {
     await waitFor(() => expect(screen.getByLabelText("Patient").textContent).toContain("Choose a patient…"));
   });
 
+  it("finds a patient in the picker without typing the accents", async () => {
+    bridge.handlers.list_patients = () => [ada, patient({ id: "p-bj", first_name: "Bjørn", last_name: "Núñez" })];
+    await showPage();
+    fireEvent.click(screen.getByLabelText("Patient"));
+    await screen.findByRole("option", { name: /Bjørn/ });
+    fireEvent.change(screen.getByRole("searchbox", { name: "Search" }), { target: { value: "nunez, bjorn" } });
+    expect(screen.getAllByRole("option").map((o) => o.textContent)).toEqual(["Núñez, Bjørn"]);
+  });
+
   it("keeps a just-restored patient whom only the outdated cached list lacks", async () => {
     const client = createQueryClient();
     client.setQueryData(queryKeys.patientList(false), [ada]);

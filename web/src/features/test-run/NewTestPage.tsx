@@ -14,7 +14,7 @@ import { errorText } from "../../lib/bridge";
 import { call } from "../../lib/commands";
 import type { Session, SessionLabel, Trial } from "../../lib/records";
 import { formatLength, unitLabels, type CalibrationValue } from "../geometry";
-import { patientDisplayName } from "../patients";
+import { foldForSearch, patientDisplayName } from "../patients";
 import { testTypeLabel, type ProtocolDefinition } from "../protocols";
 import {
   fatigueLabels,
@@ -329,6 +329,7 @@ export function NewTestPage() {
             <Select
               id={ids.patient}
               searchable
+              fold={foldForSearch}
               value={patientId === "" ? null : patientId}
               options={patientOptions}
               onChange={choosePatient}
