@@ -1,6 +1,9 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { useState } from "react";
 import { DatePicker } from "./DatePicker";
+import { Modal } from "./Modal";
 
 afterEach(() => {
   cleanup();
@@ -149,5 +152,105 @@ describe("DatePicker", () => {
     rect = { ...rect, top: 200, bottom: 238, y: 200 };
     act(() => void window.dispatchEvent(new Event("resize")));
     expect(popover()!.style.top).toBe("244px");
+  });
+});
+
+describe("DatePicker from the keyboard", () => {
+  const focused = () => document.activeElement as HTMLElement;
+  const focusedName = () => focused().getAttribute("aria-label") ?? focused().textContent;
+
+  /** A form-like row: the field between two other controls, as in the patient form. */
+  function Form({ onClose = () => {} }: { onClose?: () => void }) {
+    const [value, setValue] = useState<string | null>("2024-01-31");
+    return (
+      <Modal open title="Patient" onClose={onClose}>
+        <input aria-label="Before" />
+        <DatePicker id="dob" value={value} onChange={setValue} placeholder="No date" />
+        <input aria-label="After" />
+      </Modal>
+    );
+  }
+
+  async function openFromKeyboard() {
+    const user = userEvent.setup();
+    render(<Form />);
+    const trigger = document.getElementById("dob")!;
+    trigger.focus();
+    await user.keyboard("{Enter}");
+    await waitFor(() => expect(focusedName()).toBe("31 January 2024"));
+    return { user, trigger };
+  }
+
+  it("moves the focus into the calendar and keeps Tab there, both ways", async () => {
+    const { user } = await openFromKeyboard();
+    const order: (string | null)[] = [];
+    for (let i = 0; i < 6; i++) {
+      await user.tab();
+      order.push(focusedName());
+    }
+    expect(order).toEqual(["Clear date", "Previous month", "Month", "Year", "Next month", "31 January 2024"]);
+    await user.tab({ shift: true });
+    expect(focusedName()).toBe("Next month");
+    expect(popover()).not.toBeNull();
+  });
+
+  it.each([
+    ["{ArrowRight}", "1 February 2024", "February"],
+    ["{ArrowLeft}", "30 January 2024", "January"],
+    ["{ArrowDown}", "7 February 2024", "February"],
+    ["{ArrowUp}{ArrowUp}{ArrowUp}{ArrowUp}{ArrowUp}", "27 December 2023", "December"],
+    ["{PageDown}", "29 February 2024", "February"],
+    ["{PageUp}", "31 December 2023", "December"],
+    ["{Shift>}{PageDown}{/Shift}{PageDown}", "28 February 2025", "February"],
+    ["{Home}", "29 January 2024", "January"],
+    ["{End}", "4 February 2024", "February"],
+  ])("%s from 31 January 2024 moves to %s", async (keys, day, month) => {
+    const { user } = await openFromKeyboard();
+    await user.keyboard(keys);
+    expect(focusedName()).toBe(day);
+    expect(monthShown()).toBe(month);
+  });
+
+  it("picks the day with Enter and gives the focus back to the field", async () => {
+    const { user, trigger } = await openFromKeyboard();
+    await user.keyboard("{ArrowRight}{Enter}");
+    expect(popover()).toBeNull();
+    expect(trigger.textContent).toBe("1 February 2024");
+    expect(focused()).toBe(trigger);
+    await user.tab();
+    expect(focusedName()).toBe("After");
+  });
+
+  it("reaches the year list and picks a day in the year chosen there", async () => {
+    const { user, trigger } = await openFromKeyboard();
+    await user.tab({ shift: true }); // Next month
+    await user.tab({ shift: true }); // Year
+    expect(focusedName()).toBe("Year");
+    await user.keyboard("{Enter}");
+    await waitFor(() => expect(focusedName()).toBe("Search"));
+    await user.keyboard("1975{Enter}");
+    expect([monthShown(), yearShown()]).toEqual(["January", "1975"]);
+    expect(focusedName()).toBe("Year");
+    await user.tab();
+    await user.tab();
+    expect(focusedName()).toBe("31 January 1975");
+    await user.keyboard("{Enter}");
+    expect(trigger.textContent).toBe("31 January 1975");
+  });
+
+  it("closes on Escape with the focus back on the field, leaving the dialog open", async () => {
+    const onClose = vi.fn();
+    const user = userEvent.setup();
+    render(<Form onClose={onClose} />);
+    const trigger = document.getElementById("dob")!;
+    await user.click(trigger);
+    await waitFor(() => expect(focusedName()).toBe("31 January 2024"));
+    await user.keyboard("{ArrowLeft}{Escape}");
+    expect(popover()).toBeNull();
+    expect(focused()).toBe(trigger);
+    expect(trigger.textContent).toBe("31 January 2024");
+    expect(onClose).not.toHaveBeenCalled();
+    await user.keyboard("{Escape}");
+    expect(onClose).toHaveBeenCalledOnce();
   });
 });

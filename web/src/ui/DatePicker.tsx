@@ -1,4 +1,4 @@
-import { useEffect, useLayoutEffect, useRef, useState } from "react";
+import { useEffect, useLayoutEffect, useRef, useState, type KeyboardEvent as ReactKeyboardEvent } from "react";
 import { createPortal } from "react-dom";
 import { Icon } from "./Icon";
 import { PopupTrigger, Select, type SelectOption } from "./Select";
@@ -6,13 +6,17 @@ import { overlayRoot } from "./portal";
 import {
   FIRST_YEAR,
   POPOVER_WIDTH,
+  addDays,
+  dayIn,
   isoDate,
   monthGrid,
   monthNames,
   parseIsoDate,
   placePopover,
   stepMonth,
+  weekdayFromMonday,
   weekdayLabels,
+  type DayOfMonth,
   type YearMonth,
 } from "./dates";
 
@@ -25,7 +29,9 @@ export interface DatePickerProps {
   id?: string;
 }
 
-const DEFAULT_VIEW: YearMonth = { year: 1990, month: 0 };
+const DEFAULT_DAY: DayOfMonth = { year: 1990, month: 0, day: 1 };
+
+const TABBABLE = 'button:not([disabled]):not([tabindex="-1"]), input:not([disabled])';
 
 const monthOptions: SelectOption<string>[] = monthNames.map((name, i) => ({ value: String(i), label: name }));
 
@@ -35,25 +41,61 @@ function yearOptions(): SelectOption<string>[] {
   return years;
 }
 
-/** A date field with a month calendar pop-up, used in place of a native date input. */
+/** Where a key moves the grid's keyboard day, or null for a key the grid leaves alone. */
+function dayAfterKey(day: DayOfMonth, e: ReactKeyboardEvent): DayOfMonth | null {
+  switch (e.key) {
+    case "ArrowLeft":
+      return addDays(day, -1);
+    case "ArrowRight":
+      return addDays(day, 1);
+    case "ArrowUp":
+      return addDays(day, -7);
+    case "ArrowDown":
+      return addDays(day, 7);
+    case "Home":
+      return addDays(day, -weekdayFromMonday(day));
+    case "End":
+      return addDays(day, 6 - weekdayFromMonday(day));
+    case "PageUp":
+      return dayIn(stepMonth(day, e.shiftKey ? -12 : -1), day.day);
+    case "PageDown":
+      return dayIn(stepMonth(day, e.shiftKey ? 12 : 1), day.day);
+    default:
+      return null;
+  }
+}
+
+/**
+ * A date field with a month calendar pop-up, used in place of a native date input. The pop-up
+ * takes the focus when it opens and keeps Tab inside it; the arrows, Home/End and Page Up/Down move
+ * the day, Enter picks it, Escape gives the focus back to the field.
+ */
 export function DatePicker({ value, onChange, placeholder = "Pick a date", id }: DatePickerProps) {
   const parsed = parseIsoDate(value);
   // The month number is unchecked: step by zero to bring it into 0-11.
   const dateMonth = parsed ? stepMonth({ year: parsed.year, month: parsed.month - 1 }, 0) : null;
+  const dateDay = parsed && dateMonth ? dayIn(dateMonth, parsed.day) : null;
 
   const [open, setOpen] = useState(false);
-  const [view, setView] = useState<YearMonth>(dateMonth ?? DEFAULT_VIEW);
+  // The day that holds the keyboard focus in the grid; its month is the month on view.
+  const [cursor, setCursor] = useState<DayOfMonth>(dateDay ?? DEFAULT_DAY);
   const [pos, setPos] = useState<{ left: number; top: number } | null>(null);
   const triggerRef = useRef<HTMLButtonElement>(null);
   const popRef = useRef<HTMLDivElement>(null);
+  const focusCursor = useRef(false);
+  const view: YearMonth = { year: cursor.year, month: cursor.month };
+  const placed = pos !== null;
+
+  const showMonth = (next: YearMonth) => setCursor((c) => dayIn(next, c.day));
 
   const toggle = () => {
     if (open) {
       setOpen(false);
       return;
     }
-    if (dateMonth) setView(dateMonth);
+    if (dateDay) setCursor(dateDay);
     setPos(null);
+    focusCursor.current = true;
     setOpen(true);
   };
 
@@ -73,6 +115,13 @@ export function DatePicker({ value, onChange, placeholder = "Pick a date", id }:
       window.removeEventListener("resize", place);
     };
   }, [open]);
+
+  // Only once placed: a pop-up still hidden for measuring cannot take the focus.
+  useEffect(() => {
+    if (!open || !placed || !focusCursor.current) return;
+    focusCursor.current = false;
+    popRef.current?.querySelector<HTMLElement>('.ui-date__grid [tabindex="0"]')?.focus();
+  }, [open, placed, cursor]);
 
   useEffect(() => {
     if (!open) return;
@@ -100,7 +149,27 @@ export function DatePicker({ value, onChange, placeholder = "Pick a date", id }:
     triggerRef.current?.focus();
   };
 
-  const label = parsed && dateMonth ? `${parsed.day} ${monthNames[dateMonth.month]} ${dateMonth.year}` : null;
+  const onGridKey = (e: ReactKeyboardEvent) => {
+    const next = dayAfterKey(cursor, e);
+    if (!next) return;
+    e.preventDefault();
+    focusCursor.current = true;
+    setCursor(next);
+  };
+
+  // The pop-up lies outside the field's dialog or form in the document: Tab goes round inside it.
+  const keepTabInside = (e: ReactKeyboardEvent) => {
+    if (e.key !== "Tab" || !popRef.current) return;
+    const items = Array.from(popRef.current.querySelectorAll<HTMLElement>(TABBABLE));
+    if (items.length === 0) return;
+    const at = items.indexOf(document.activeElement as HTMLElement);
+    const next = e.shiftKey ? (at <= 0 ? items.length - 1 : at - 1) : at === items.length - 1 ? 0 : at + 1;
+    e.preventDefault();
+    e.stopPropagation();
+    items[next].focus();
+  };
+
+  const label = dateDay && parsed ? `${parsed.day} ${monthNames[dateDay.month]} ${dateDay.year}` : null;
 
   return (
     <>
@@ -125,13 +194,14 @@ export function DatePicker({ value, onChange, placeholder = "Pick a date", id }:
             role="dialog"
             aria-label="Choose a date"
             style={{ left: pos?.left ?? 0, top: pos?.top ?? 0, width: POPOVER_WIDTH, visibility: pos ? undefined : "hidden" }}
+            onKeyDown={keepTabInside}
           >
             <div className="ui-date__header">
               <button
                 type="button"
                 className="ui-date__nav"
                 aria-label="Previous month"
-                onClick={() => setView((v) => stepMonth(v, -1))}
+                onClick={() => showMonth(stepMonth(view, -1))}
               >
                 <Icon name="chevronLeft" size={16} />
               </button>
@@ -140,7 +210,7 @@ export function DatePicker({ value, onChange, placeholder = "Pick a date", id }:
                 aria-label="Month"
                 value={String(view.month)}
                 options={monthOptions}
-                onChange={(m) => setView((v) => ({ ...v, month: Number(m) }))}
+                onChange={(m) => showMonth({ ...view, month: Number(m) })}
               />
               <Select
                 className="ui-date__year"
@@ -149,31 +219,31 @@ export function DatePicker({ value, onChange, placeholder = "Pick a date", id }:
                 value={String(view.year)}
                 placeholder={String(view.year)}
                 options={yearOptions()}
-                onChange={(y) => setView((v) => ({ ...v, year: Number(y) }))}
+                onChange={(y) => showMonth({ ...view, year: Number(y) })}
               />
               <button
                 type="button"
                 className="ui-date__nav"
                 aria-label="Next month"
-                onClick={() => setView((v) => stepMonth(v, 1))}
+                onClick={() => showMonth(stepMonth(view, 1))}
               >
                 <Icon name="chevronRight" size={16} />
               </button>
             </div>
-            <div className="ui-date__dow">
+            <div className="ui-date__dow" aria-hidden="true">
               {weekdayLabels.map((d) => (
                 <span key={d}>{d}</span>
               ))}
             </div>
-            <div className="ui-date__grid">
+            <div className="ui-date__grid" onKeyDown={onGridKey}>
               {monthGrid(view).map((cell) => {
                 const selected =
                   !cell.muted &&
-                  parsed !== null &&
-                  dateMonth !== null &&
-                  cell.year === dateMonth.year &&
-                  cell.month === dateMonth.month &&
-                  cell.day === parsed.day;
+                  dateDay !== null &&
+                  cell.year === dateDay.year &&
+                  cell.month === dateDay.month &&
+                  cell.day === parsed?.day;
+                const isCursor = !cell.muted && cell.day === cursor.day;
                 let cls = "ui-date__day";
                 if (cell.muted) cls += " ui-date__day--muted";
                 if (selected) cls += " ui-date__day--sel";
@@ -183,6 +253,7 @@ export function DatePicker({ value, onChange, placeholder = "Pick a date", id }:
                     key={iso}
                     type="button"
                     className={cls}
+                    tabIndex={isCursor ? 0 : -1}
                     aria-label={`${cell.day} ${monthNames[cell.month]} ${cell.year}`}
                     aria-pressed={selected}
                     onClick={() => pick(iso)}

@@ -24,8 +24,11 @@ export interface YearMonth {
   month: number;
 }
 
-export interface DayCell extends YearMonth {
+export interface DayOfMonth extends YearMonth {
   day: number;
+}
+
+export interface DayCell extends DayOfMonth {
   /** Outside the viewed month. */
   muted: boolean;
 }
@@ -60,9 +63,25 @@ function daysInMonth({ year, month }: YearMonth): number {
   return utcDate(year, month + 1, 0).getUTCDate();
 }
 
+/** The given day of a month, moved back to the month's last day when the month is shorter. */
+export function dayIn(view: YearMonth, day: number): DayOfMonth {
+  return { ...view, day: Math.min(Math.max(day, 1), daysInMonth(view)) };
+}
+
+/** The day `count` days after (or before) the given one, across months and years. */
+export function addDays({ year, month, day }: DayOfMonth, count: number): DayOfMonth {
+  const d = utcDate(year, month, day + count);
+  return { year: d.getUTCFullYear(), month: d.getUTCMonth(), day: d.getUTCDate() };
+}
+
+/** The weekday counted from Monday: Monday 0 ... Sunday 6. */
+export function weekdayFromMonday({ year, month, day }: DayOfMonth): number {
+  return (utcDate(year, month, day).getUTCDay() + 6) % 7;
+}
+
 /** Six weeks from Monday: the tail of the previous month, the viewed month, the head of the next. */
 export function monthGrid(view: YearMonth): DayCell[] {
-  const lead = (utcDate(view.year, view.month, 1).getUTCDay() + 6) % 7;
+  const lead = weekdayFromMonday({ ...view, day: 1 });
   const prev = stepMonth(view, -1);
   const next = stepMonth(view, 1);
   const prevDays = daysInMonth(prev);
