@@ -321,7 +321,8 @@ describe("settings", () => {
       { key: "unit", valueJson: '"cm"' },
       { key: "calibration", valueJson: '{"screenWidthMm":530,"viewingDistanceCm":60}' },
     ]);
-    expect(view.result.current.unit.data).toBe("cm");
+    // The write's refetch lands in the cache first and reaches the hook in a later task.
+    await waitFor(() => expect(view.result.current.unit.data).toBe("cm"));
   });
 });
 

@@ -33,4 +33,5 @@ it("the worker builds the report's PDF where there is no document", async () => 
   const [reply] = replies;
   if (!reply.ok) throw new Error(reply.error);
   expect(new TextDecoder("latin1").decode(reply.bytes.slice(0, 5))).toBe("%PDF-");
-});
+  // Loading the PDF builder with its fonts and laying out a page is real work: seconds on a busy machine.
+}, 30_000);

@@ -53,7 +53,8 @@ it("draws the trend of each test type in a commit of its own, all of them in the
     </QueryClientProvider>,
   );
 
-  await waitFor(() => expect(document.querySelectorAll("[data-trend]")).toHaveLength(4), { timeout: 5000 });
+  // The last chart is on the page a moment before its effect has run: wait for the effect.
+  await waitFor(() => expect(drawnBeside).toHaveLength(4), { timeout: 5000 });
   expect([...document.querySelectorAll("[data-trend]")].map((e) => e.getAttribute("data-trend"))).toEqual(
     types.map((t) => `${t}-2 ${t}-1`),
   );
