@@ -1,7 +1,8 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, render } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
-import { ChartBox } from "./ChartFrame";
+import { ChartBox, axisTick } from "./ChartFrame";
+import { readChartColors } from "./chartTheme";
 
 afterEach(cleanup);
 
@@ -23,5 +24,20 @@ describe("ChartBox tooltip", () => {
     fireEvent.pointerLeave(box);
     fireEvent.blur(box);
     expect(asked.at(-1)).toBe(true);
+  });
+});
+
+describe("axis tick labels", () => {
+  it("ends the far end's label at the axis end, so it stays inside the chart", () => {
+    const Tick = axisTick(readChartColors(), { endsAt: 160 });
+    const anchors = [100, 160].map((value) => {
+      const { container } = render(
+        <svg>
+          <Tick x={500} y={10} textAnchor="middle" payload={{ value }} />
+        </svg>,
+      );
+      return container.querySelector("text")!.getAttribute("text-anchor");
+    });
+    expect(anchors).toEqual(["middle", "end"]);
   });
 });

@@ -83,14 +83,26 @@ interface TickProps {
  * page's layout to wrap it, which forces the layout again and again while a chart first draws;
  * these labels are a word or two and never wrap.
  */
-export function axisTick(colors: ChartColors, { fontSize = 12, unit = "" }: { fontSize?: number; unit?: string } = {}) {
+export function axisTick(
+  colors: ChartColors,
+  {
+    fontSize = 12,
+    unit = "",
+    endsAt,
+  }: {
+    fontSize?: number;
+    unit?: string;
+    /** The value at the axis's far end, whose label ends there instead of straddling the edge. */
+    endsAt?: number;
+  } = {},
+) {
   return function AxisTick({ x, y, textAnchor, verticalAnchor = "middle", payload }: TickProps) {
     return (
       <text
         x={x}
         y={y}
         dy={`${CAP_HEIGHT_EM[verticalAnchor] ?? CAP_HEIGHT_EM.middle}em`}
-        textAnchor={textAnchor}
+        textAnchor={endsAt !== undefined && payload?.value === endsAt ? "end" : textAnchor}
         fill={colors.muted}
         fontSize={fontSize}
         className="recharts-cartesian-axis-tick-value"

@@ -1,7 +1,7 @@
 import { useState } from "react";
 import { CartesianGrid, ReferenceLine, Scatter, ScatterChart, usePlotArea, useXAxisScale, useYAxisScale, XAxis, YAxis } from "recharts";
 import type { Trial } from "../../../lib/records";
-import { niceCeiling, nearestPoint, trialPoints, type TrialPoint } from "./chartData";
+import { niceCeiling, nearestPoint, trialAxisTicks, trialPoints, type TrialPoint } from "./chartData";
 import { ChartBox, ChartMessage, CHART_MARGIN, axisTick } from "./ChartFrame";
 import { type ChartColors, useChartColors } from "./chartTheme";
 
@@ -93,8 +93,9 @@ export function TrialRtChart({ trials, meanRtMs, height = 260 }: TrialRtChartPro
             dataKey="trial"
             domain={[1, lastTrial]}
             allowDecimals={false}
+            ticks={trialAxisTicks(lastTrial)}
             interval={0}
-            tick={axisTick(colors)}
+            tick={axisTick(colors, { endsAt: lastTrial })}
             stroke={colors.borderStrong}
           />
           <YAxis

@@ -1,7 +1,16 @@
 import { describe, expect, it } from "vitest";
 import { session, summaryJson, trial } from "../../../testing/fixtures";
 import { summarizeSession } from "../summary";
-import { eccentricityRows, histogramBins, nearestPoint, niceCeiling, sideRows, trendPoints, trialPoints } from "./chartData";
+import {
+  eccentricityRows,
+  histogramBins,
+  nearestPoint,
+  niceCeiling,
+  sideRows,
+  trendPoints,
+  trialAxisTicks,
+  trialPoints,
+} from "./chartData";
 
 describe("histogram bins", () => {
   it("counts hit RTs in 50 ms bins from the fastest bin to the slowest", () => {
@@ -136,5 +145,30 @@ describe("per-trial chart helpers", () => {
     expect(nearestPoint(points, place, 21, 110)).toBe(points[1]);
     expect(nearestPoint(points, place, 29, 290)).toBe(points[2]);
     expect(nearestPoint([], place, 0, 0)).toBeNull();
+  });
+});
+
+describe("per-trial axis labels", () => {
+  it.each([
+    [1, [1]],
+    [5, [1, 2, 3, 4, 5]],
+    [7, [1, 2, 3, 4, 5, 6, 7]],
+    [8, [1, 4, 6, 8]],
+    [37, [1, 10, 20, 30, 37]],
+    [160, [1, 25, 50, 75, 100, 125, 160]],
+    [152, [1, 25, 50, 75, 100, 125, 152]],
+    [1000, [1, 200, 400, 600, 800, 1000]],
+  ])("labels %d trials at %j", (lastTrial, ticks) => {
+    expect(trialAxisTicks(lastTrial)).toEqual(ticks);
+  });
+
+  it("starts at 1, ends at the last trial, and never puts two labels much closer than the rest", () => {
+    for (let last = 2; last <= 3000; last++) {
+      const ticks = trialAxisTicks(last);
+      expect(ticks.length).toBeLessThanOrEqual(7);
+      expect([ticks[0], ticks.at(-1)]).toEqual([1, last]);
+      const gaps = ticks.slice(1).map((t, i) => t - ticks[i]);
+      expect(Math.min(...gaps) * 3, `${last} trials: ${ticks.join(", ")}`).toBeGreaterThan(Math.max(...gaps));
+    }
   });
 });

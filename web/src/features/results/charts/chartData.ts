@@ -168,6 +168,25 @@ export function niceCeiling(value: number, steps = 4): number {
   return step * steps;
 }
 
+/**
+ * Trial numbers to label on the per-trial axis: the first and the last trial, and between them the
+ * multiples of a round step, at most `most` labels in all. A multiple closer than half a step to
+ * either end is left out, so that no two labels meet.
+ */
+export function trialAxisTicks(lastTrial: number, most = 7): number[] {
+  const last = Math.max(1, Math.round(lastTrial));
+  if (last <= most) return Array.from({ length: last }, (_, i) => i + 1);
+  for (let power = 1; ; power *= 10) {
+    for (const step of [1, 2, 2.5, 5].map((m) => m * power)) {
+      if (!Number.isInteger(step)) continue;
+      const ticks = [1];
+      for (let t = step; t < last; t += step) if (t - 1 > step / 2 && last - t > step / 2) ticks.push(t);
+      ticks.push(last);
+      if (ticks.length <= most) return ticks;
+    }
+  }
+}
+
 /** The point drawn closest to (x, y), or null for no points. */
 export function nearestPoint<P>(points: readonly P[], place: (p: P) => [number, number], x: number, y: number): P | null {
   let best: P | null = null;
