@@ -72,14 +72,18 @@ export function PatientListPage() {
           {shown.map((patient) => (
             <OpenRow key={patient.id} onOpen={() => open(patient)}>
               <td className="patients-table__name">
-                {patientDisplayName(patient)}
-                {patient.archived && (
-                  <span className="patients-table__badge">
-                    <Badge>archived</Badge>
+                <div className="patients-table__name-row">
+                  <span className="patients-table__clip" title={patientDisplayName(patient)}>
+                    {patientDisplayName(patient)}
                   </span>
-                )}
+                  {patient.archived && <Badge>archived</Badge>}
+                </div>
               </td>
-              <td>{patient.external_id ?? "—"}</td>
+              <td className="patients-table__chart">
+                <span className="patients-table__clip" title={patient.external_id ?? undefined}>
+                  {patient.external_id ?? "—"}
+                </span>
+              </td>
               <td className="data-table__num">{patient.dob ?? "—"}</td>
               <td className="data-table__num">{patient.created_at.slice(0, 10)}</td>
               <td className="data-table__end" onClick={(e) => e.stopPropagation()}>
