@@ -52,7 +52,7 @@ protected:
 
     std::unique_ptr<Plugin>& plugin() {
         if (!plugin_) {
-            plugin_ = updater_plugin(setup_);
+            plugin_ = updater_plugin([this](const AppHandle&) { return data_folder_; }, setup_);
             plugin_->initialize(runtime_);
         }
         return plugin_;
@@ -104,6 +104,8 @@ protected:
     testing::TempDir install_root_;
     fs::path install_;
     UpdaterSetup setup_;
+    testing::TempDir data_root_;
+    std::optional<fs::path> data_folder_ = data_root_.path();
     testing::FakeApp app_;
     testing::FakePlatform platform_;
     Runtime runtime_{app_, platform_, false, {"corvanta"}};

@@ -56,7 +56,7 @@ protected:
 
     // A manifest offering version 0.2.0 with the given package and signature.
     void offer(const std::string& package_url, const std::string& signature) {
-        nlohmann::json manifest = {{"version", "0.2.0"},
+        nlohmann::json manifest = {{"version", testing::kOfferedVersion},
                                    {"notes", "Clearer results."},
                                    {"pub_date", "2027-01-05T10:00:00Z"},
                                    {"platforms",
@@ -78,7 +78,7 @@ protected:
     }
 
     InstallResult install(const Update& update, const ProgressFn& on_progress = {}, std::stop_token stop = {}) {
-        return download_and_install(config_, update, install_, transport_, on_progress, stop);
+        return download_and_install(config_, update, install_, data_folder_, transport_, on_progress, stop);
     }
 
     void expect_untouched() {
@@ -91,6 +91,8 @@ protected:
     Transport transport_;
     TempDir install_root_;
     fs::path install_;
+    TempDir data_root_;
+    std::optional<fs::path> data_folder_ = data_root_.path();
     std::map<std::string, std::string> before_;
 };
 
@@ -249,7 +251,7 @@ TEST_F(Updater, WorksOnItsOwnThreadsAndReportsBack) {
     ASSERT_TRUE(result.update);
 
     std::promise<InstallResult> installed;
-    worker.download_and_install(*result.update, install_, {}, [&](InstallResult r) { installed.set_value(r); });
+    worker.download_and_install(*result.update, install_, data_folder_, {}, [&](InstallResult r) { installed.set_value(r); });
     EXPECT_EQ(installed.get_future().get().status, Status::installed);
     EXPECT_EQ(testing::read_file(install_ / "corvanta"), "new program");
 }
@@ -264,7 +266,7 @@ TEST_F(Updater, DestroyingTheWorkerCancelsItsWork) {
         updater::Updater worker(config_, transport_);
         bool first = true;
         worker.download_and_install(
-            update, install_,
+            update, install_, data_folder_,
             [&](const Progress&) {
                 if (std::exchange(first, false)) started.set_value();
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
