@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
+#include <vector>
 
 #include "updater/error.h"
 #include "posix/fd.h"
@@ -73,10 +75,24 @@ private:
     Fd lock_;
 };
 
+// The parts of a path once links, "." and ".." are resolved; nullopt when it cannot be resolved.
+// A folder that is not there yet still names where it would be.
+std::optional<std::vector<fs::path>> resolved_parts(const fs::path& path) {
+    std::error_code ec;
+    const fs::path resolved = fs::weakly_canonical(path, ec);
+    if (ec) return std::nullopt;
+    std::vector<fs::path> parts;
+    for (const auto& part : resolved)
+        if (!part.empty()) parts.push_back(part);  // a trailing "/" gives an empty last part
+    return parts;
+}
+
 // The practice's data must never be swapped out with the program folder that holds it.
 void refuse_data_inside(const std::optional<fs::path>& data_folder, const fs::path& installed) {
-    if (!data_folder) throw UpdateError("the practice's data folder could not be found");
-    if (is_inside(*data_folder, installed))
+    const auto data = data_folder ? resolved_parts(*data_folder) : std::nullopt;
+    const auto program = resolved_parts(installed);
+    if (!data || !program) throw UpdateError("the practice's data folder could not be found");
+    if (data->size() >= program->size() && std::equal(program->begin(), program->end(), data->begin()))
         throw UpdateError(
             "the practice's data folder is inside the program folder, which an update replaces. "
             "Move the data folder first in Settings.");
@@ -109,21 +125,6 @@ void throw_if_stopped(const std::stop_token& stop) {
 }
 
 }  // namespace
-
-bool is_inside(const fs::path& folder, const fs::path& outer) {
-    std::error_code ec;
-    // A data folder that is not there yet still names where it will be.
-    const fs::path inner = fs::weakly_canonical(folder, ec);
-    if (ec) return false;
-    const fs::path container = fs::weakly_canonical(outer, ec);
-    if (ec) return false;
-    auto i = inner.begin();
-    for (auto o = container.begin(); o != container.end(); ++o, ++i) {
-        if (o->empty()) continue;  // the empty last part of a path that ends in "/"
-        if (i == inner.end() || *i != *o) return false;
-    }
-    return true;
-}
 
 void remove_stale_staging(const fs::path& install_dir) noexcept {
     std::error_code ec;

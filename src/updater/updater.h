@@ -50,9 +50,6 @@ InstallResult download_and_install(const Config& config, const Update& update,
                                    const Transport& transport, const ProgressFn& on_progress,
                                    std::stop_token stop = {}) noexcept;
 
-// Whether `folder` is `outer` or lies below it, once both are resolved.
-bool is_inside(const std::filesystem::path& folder, const std::filesystem::path& outer);
-
 // The folder of the running program, which an update replaces whole. After an install the
 // program to start again is this folder's kProgramFileName, not the running executable's old
 // image.

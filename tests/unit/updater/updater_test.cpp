@@ -396,6 +396,7 @@ TEST_F(Updater, RefusesWhileTheDataFolderIsInsideTheProgramFolder) {
         {"a folder not made yet", install_ / "later" / "data", inside},
         {"reached through a link", data_root_.path() / "link", inside},
         {"spelled with ..", install_root_.path() / "x" / ".." / "corvanta" / "data", inside},
+        {"spelled with a trailing /", fs::path(install_.string() + "/"), inside},
         {"unknown", std::nullopt, "the practice's data folder could not be found"},
     };
     for (const auto& c : cases) {
