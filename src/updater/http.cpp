@@ -105,6 +105,10 @@ void perform(CURL* h, Transfer& transfer) {
     }
 }
 
+std::string too_large_message(std::uint64_t max_bytes) {
+    return "the update package is larger than " + std::to_string(max_bytes >> 20) + " MiB";
+}
+
 }  // namespace
 
 std::string fetch_text(const std::string& url, const Transport& transport, std::size_t max_bytes,
@@ -123,10 +127,6 @@ std::string fetch_text(const std::string& url, const Transport& transport, std::
     curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, 60L);
     perform(curl.get(), transfer);
     return body;
-}
-
-std::string too_large_message(std::uint64_t max_bytes) {
-    return "the update package is larger than " + std::to_string(max_bytes >> 20) + " MiB";
 }
 
 void download_to(const std::string& url, int fd, const Transport& transport, std::uint64_t max_bytes,

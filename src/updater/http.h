@@ -33,7 +33,4 @@ using ChunkFn = std::function<void(const char* data, std::size_t size)>;
 void download_to(const std::string& url, int fd, const Transport& transport, std::uint64_t max_bytes,
                  const ChunkFn& on_chunk, const ProgressFn& on_progress, std::stop_token stop);
 
-// The refusal of a download above max_bytes.
-std::string too_large_message(std::uint64_t max_bytes);
-
 }  // namespace corvanta::updater
