@@ -165,17 +165,23 @@ void restore_database(const shell::AppHandle& app, db::Db& db, const std::string
     const fs::path folder = data_dir(app);
     const fs::path live = folder / kDataFileName;
 
-    // Held throughout, so that a backup named by the live file itself is copied at rest.
-    auto guard = db.lock();
+    // Copied while other commands write to it, it could be torn.
+    std::error_code ec;
+    if (fs::equivalent(source, live, ec)) {
+        throw db::AppError::invalid_input("that is the data file in use; choose a backup file");
+    }
     RestoreCopy copy(folder);
     prepare_copy(source, copy.path());
 
-    const fs::path safety_copy = unused_safety_copy_path(folder, "corvanta-before-restore-", utc_file_time());
-    db::vacuum_into(*guard, safety_copy);
-    sync_file(safety_copy);
+    auto guard = db.lock();
+
+    // The live log is deleted before the swap; the old file must not need it.
     if (!db::checkpoint_whole_log(*guard)) {
         throw db::AppError::invalid_input("the data file is in use by another program; close it and try again");
     }
+    const fs::path safety_copy = unused_safety_copy_path(folder, "corvanta-before-restore-", utc_file_time());
+    db::vacuum_into(*guard, safety_copy);
+    sync_file(safety_copy);
     // The data file must be closed before it can be replaced.
     guard.replace(db::open_in_memory());
     move_over_live(copy.path(), live);

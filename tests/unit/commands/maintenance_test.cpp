@@ -93,7 +93,8 @@ TEST(Backup, RefusesWhatIsNotAFile) {
     const fs::path pipe = app.scratch() / "pipe.db";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     fs::create_directory_symlink(folder, app.scratch() / "link.db");
-    for (const fs::path& target : {folder, pipe, app.scratch() / "link.db", fs::path("/dev/null")}) {
+    // (No device here: were the refusal lost, a test run with the right to do so would replace it.)
+    for (const fs::path& target : {folder, pipe, app.scratch() / "link.db"}) {
         EXPECT_COMMAND_ERROR(call(app, "backup_database", R"({"dest":)" + quoted(target) + "}"),
                              "that is not a file; choose another name for the backup");
     }
@@ -268,15 +269,20 @@ TEST(Restore, BackupThatCannotBeMigratedChangesNothing) {
     EXPECT_EQ(query_one(app.data_file(), "SELECT count(*) FROM patients"), "2");
 }
 
-// Named as the backup, the live file is copied at rest and comes back as it is.
-TEST(Restore, TheLiveFileItself) {
+// The live file named as the backup, by any of its names, is refused before anything is written.
+TEST(Restore, RefusesTheLiveFileItself) {
     OpenedApp app;
     fill_some_data(app);
     const std::string rows = dump_rows(app.data_file());
-    EXPECT_EQ(call_ok(app, "restore_database", R"({"src":)" + quoted(app.data_file()) + "}"), "null");
+    fs::create_hard_link(app.data_file(), app.scratch() / "same file.db");
+    const fs::path other_form = app.data_root() / ".." / app.data_root().filename() / "corvanta.db";
+    for (const fs::path& src : {app.data_file(), other_form, app.scratch() / "same file.db"}) {
+        EXPECT_COMMAND_ERROR(call(app, "restore_database", R"({"src":)" + quoted(src) + "}"),
+                             "that is the data file in use; choose a backup file");
+    }
     EXPECT_EQ(dump_rows(app.data_file()), rows);
-    add_patient(app, "StillWorking");
-    EXPECT_EQ(query_one(app.data_file(), "SELECT count(*) FROM patients"), "2");
+    EXPECT_TRUE(files_starting_with(app.data_root(), "corvanta-before-restore-").empty());
+    EXPECT_TRUE(files_starting_with(app.data_root(), "corvanta.db.restoring.").empty());
 }
 
 // A data folder copied while the program ran: its newest rows are only in its -wal.
@@ -308,6 +314,27 @@ TEST(Restore, RowsOnlyInTheBackupsLogComeBackAndItsFolderIsOnlyRead) {
     EXPECT_EQ(testing::list_files(copied), listing);
     EXPECT_EQ(query_one(app.data_file(), "SELECT count(*) FROM patients"), "54");
     EXPECT_EQ(query_one(app.data_file(), "SELECT count(*) FROM patients WHERE first_name = 'InLog'"), "50");
+    EXPECT_TRUE(files_starting_with(app.data_root(), "corvanta.db.restoring.").empty());
+}
+
+// While another program reads the live file its log cannot be emptied, and deleting it would
+// lose committed rows if the restore were cut off: refused.
+TEST(Restore, RefusedWhileAnotherProgramReadsTheDataFile) {
+    OpenedApp app;
+    fill_some_data(app);
+    const fs::path backup = app.scratch() / "backup.db";
+    call_ok(app, "backup_database", R"({"dest":)" + quoted(backup) + "}");
+    add_patient(app, "OnlyInTheLog");
+    const std::string rows = dump_rows(app.data_file());
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open(app.data_file().c_str(), &reader), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM patients;", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_COMMAND_ERROR(call(app, "restore_database", R"({"src":)" + quoted(backup) + "}"),
+                         "the data file is in use by another program; close it and try again");
+    sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(reader);
+    EXPECT_EQ(dump_rows(app.data_file()), rows);
+    EXPECT_TRUE(files_starting_with(app.data_root(), "corvanta-before-restore-").empty());
     EXPECT_TRUE(files_starting_with(app.data_root(), "corvanta.db.restoring.").empty());
 }
 
