@@ -108,6 +108,18 @@ void recover_from_safety_copy(db::Db::Guard& guard, const fs::path& live, const 
     }
 }
 
+// Written under a temporary name first: a kill mid-copy must not leave a half file under a name
+// that reads as a finished safety copy.
+fs::path write_safety_copy(db::Connection& connection, const fs::path& folder, const std::string& prefix) {
+    const fs::path path = unused_safety_copy_path(folder, prefix, utc_file_time());
+    const fs::path temp = with_extension(path, "db.partial");
+    remove_if_present(temp);
+    db::vacuum_into(connection, temp);
+    sync_file(temp);
+    rename_over(temp, path);
+    return path;
+}
+
 }  // namespace
 
 fs::path unused_safety_copy_path(const fs::path& folder, const std::string& prefix, const std::string& time) {
@@ -124,7 +136,9 @@ fs::path unused_safety_copy_path(const fs::path& folder, const std::string& pref
 void remove_restore_leftovers(const fs::path& folder) noexcept {
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->path().filename().native().starts_with(kRestoreCopyPrefix)) ::unlink(it->path().c_str());
+        const std::string name = it->path().filename().native();
+        if (name.starts_with(kRestoreCopyPrefix) || (name.starts_with("corvanta-before-") && name.ends_with(".db.partial")))
+            ::unlink(it->path().c_str());
     }
 }
 
@@ -154,9 +168,7 @@ void erase_all_data(const shell::AppHandle& app, db::Db& db, const std::string& 
     if (confirmation != "ERASE") throw db::AppError::invalid_input("confirmation phrase did not match");
     const fs::path folder = data_dir(app);
     auto guard = db.lock();
-    const fs::path safety_copy = unused_safety_copy_path(folder, "corvanta-before-erase-", utc_file_time());
-    db::vacuum_into(*guard, safety_copy);
-    sync_file(safety_copy);
+    write_safety_copy(*guard, folder, "corvanta-before-erase-");
     db::erase_all_rows(*guard);
 }
 
@@ -179,9 +191,7 @@ void restore_database(const shell::AppHandle& app, db::Db& db, const std::string
     if (!db::checkpoint_whole_log(*guard)) {
         throw db::AppError::invalid_input("the data file is in use by another program; close it and try again");
     }
-    const fs::path safety_copy = unused_safety_copy_path(folder, "corvanta-before-restore-", utc_file_time());
-    db::vacuum_into(*guard, safety_copy);
-    sync_file(safety_copy);
+    const fs::path safety_copy = write_safety_copy(*guard, folder, "corvanta-before-restore-");
     // The data file must be closed before it can be replaced.
     guard.replace(db::open_in_memory());
     move_over_live(copy.path(), live);

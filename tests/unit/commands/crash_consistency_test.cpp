@@ -174,9 +174,15 @@ TEST(CrashConsistency, KilledRestoresLeaveTheOldOrTheRestoredData) {
         const std::string ids = query_rows(data_file, kPatientIds).at(0).at(0);
         EXPECT_TRUE(ids == old_ids || ids == one_file_ids || ids == with_log_ids) << "round " << round;
         if (ids != old_ids) ++restored;
-        // Each restore keeps a safety copy; they would fill the disk over the rounds.
-        for (const auto& copy : corvanta::testing::files_starting_with(app_dir, "corvanta-before-restore-"))
+        // A file under a safety copy's own name is always whole; each restore keeps one, and they
+        // would fill the disk over the rounds.
+        for (const auto& copy : corvanta::testing::files_starting_with(app_dir, "corvanta-before-restore-")) {
+            if (copy.extension() == ".db") {
+                EXPECT_EQ(query_rows(copy, "PRAGMA integrity_check"), (std::vector<std::vector<std::string>>{{"ok"}}))
+                    << "round " << round;
+            }
             std::filesystem::remove(copy);
+        }
     }
     // The backup's folder is only read.
     EXPECT_EQ(corvanta::testing::list_files(with_log.parent_path()), backup_listing);
