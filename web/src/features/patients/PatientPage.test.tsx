@@ -1,7 +1,6 @@
 import { QueryClientProvider } from "@tanstack/react-query";
 import { createMemoryHistory, createRootRoute, createRoute, createRouter, RouterProvider } from "@tanstack/react-router";
 import { cleanup, render, waitFor } from "@testing-library/react";
-import { useEffect } from "react";
 import { afterEach, expect, it, vi } from "vitest";
 import { createQueryClient } from "../../api";
 import type { Session } from "../../lib/records";
@@ -9,15 +8,9 @@ import { installFakeBridge, type FakeBridge } from "../../testing/fakeBridge";
 import { patient, session } from "../../testing/fixtures";
 import { PatientPage } from "./PatientPage";
 
-// How many trends were on the page when each one was drawn.
-const drawnBeside = vi.hoisted(() => [] as number[]);
-
-// The charting library needs a real layout engine; the page only has to place the trends.
+// A trend is drawn once its box has a laid-out width; the page only has to place the trends.
 vi.mock("../results", async (original) => {
   function RtTrendChart({ sessions }: { sessions: Session[] }) {
-    useEffect(() => {
-      drawnBeside.push(document.querySelectorAll("[data-trend]").length);
-    }, []);
     return <div data-trend={sessions.map((s) => s.id).join(" ")} />;
   }
   return { ...(await original<object>()), RtTrendChart };
@@ -28,10 +21,9 @@ let bridge: FakeBridge;
 afterEach(() => {
   cleanup();
   bridge.uninstall();
-  drawnBeside.length = 0;
 });
 
-it("draws the trend of each test type in a commit of its own, all of them in the end", async () => {
+it("draws the trend of each test type with two completed sessions, in the order the types first appear", async () => {
   const record = patient();
   const types = ["central_rt", "peripheral_rt", "visual_field", "choice_rt"];
   // Newest first: two completed sessions of each type, and one unfinished one that draws nothing.
@@ -57,5 +49,4 @@ it("draws the trend of each test type in a commit of its own, all of them in the
   expect([...document.querySelectorAll("[data-trend]")].map((e) => e.getAttribute("data-trend"))).toEqual(
     types.map((t) => `${t}-2 ${t}-1`),
   );
-  expect(drawnBeside).toEqual([1, 2, 3, 4]);
 });
