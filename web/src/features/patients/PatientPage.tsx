@@ -36,7 +36,10 @@ export function PatientPage() {
   const runTestFor = useRunTestFor();
 
   if (patient.error) return <ErrorLine>Could not load this patient: {errorText(patient.error)}</ErrorLine>;
-  if (!patient.data) return <p className="muted">Loading patient…</p>;
+  // The page is drawn once, with its sessions: meanwhile it would read as a patient without any.
+  // A first failure stops the wait, since a failed load counts as no sessions.
+  const sessionsDue = sessionsQuery.isPending && sessionsQuery.failureCount === 0;
+  if (!patient.data || sessionsDue) return <p className="muted">Loading patient…</p>;
 
   const record = patient.data;
   // A failed load of the sessions reads as no sessions.

@@ -36,7 +36,6 @@ export function RtTrendChart({ sessions, height = 240 }: RtTrendChartProps) {
   const layout = trendLayout(width, height, points.map((p) => p.date), points.map((p) => p.meanRt));
   const { plot, xs, labelled, ticks, y } = layout;
   const line = monotonePath(points.map((p, i) => [xs[i], y(p.meanRt)] as const));
-  const dots = points.map((p, i) => `M${xs[i] - DOT_RADIUS},${y(p.meanRt)}a4,4 0 1,0 8,0a4,4 0 1,0 -8,0`).join("");
 
   const nearest = (clientX: number, svg: SVGSVGElement) => {
     const px = clientX - svg.getBoundingClientRect().left;
@@ -100,7 +99,11 @@ export function RtTrendChart({ sessions, height = 240 }: RtTrendChartProps) {
             <line x1={xs[active]} x2={xs[active]} y1={plot.top} y2={plot.bottom} stroke={colors.borderStrong} />
           )}
           <path className="trend-chart__line" d={line} fill="none" stroke={colors.primary} strokeWidth={2} />
-          <path d={dots} fill={colors.primary} />
+          <g fill={colors.primary}>
+            {points.map((p, i) => (
+              <circle key={i} className="trend-chart__dot" cx={xs[i]} cy={y(p.meanRt)} r={DOT_RADIUS} />
+            ))}
+          </g>
           {active !== null && <circle cx={xs[active]} cy={y(points[active].meanRt)} r={6} fill={colors.primary} stroke={colors.surface} strokeWidth={2} />}
         </svg>
       )}
