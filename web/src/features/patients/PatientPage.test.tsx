@@ -23,34 +23,6 @@ afterEach(() => {
   bridge.uninstall();
 });
 
-it("draws the trend of each test type with two completed sessions, in the order the types first appear", async () => {
-  const record = patient();
-  const types = ["central_rt", "peripheral_rt", "visual_field", "choice_rt"];
-  // Newest first: two completed sessions of each type, and one unfinished one that draws nothing.
-  const sessions = [
-    session({ id: "u1", test_type: "central_rt", status: "in_progress" }),
-    ...types.map((t) => session({ id: `${t}-2`, test_type: t })),
-    ...types.map((t) => session({ id: `${t}-1`, test_type: t })),
-  ];
-  bridge = installFakeBridge({
-    get_patient: () => record,
-    list_sessions_for_patient: () => sessions,
-  });
-  const root = createRootRoute();
-  const routeTree = root.addChildren([createRoute({ getParentRoute: () => root, path: "/patients/$id", component: PatientPage })]);
-  const router = createRouter({ routeTree, history: createMemoryHistory({ initialEntries: [`/patients/${record.id}`] }) });
-  render(
-    <QueryClientProvider client={createQueryClient()}>
-      <RouterProvider router={router} />
-    </QueryClientProvider>,
-  );
-
-  await waitFor(() => expect(document.querySelectorAll("[data-trend]")).toHaveLength(4), { timeout: 5000 });
-  expect([...document.querySelectorAll("[data-trend]")].map((e) => e.getAttribute("data-trend"))).toEqual(
-    types.map((t) => `${t}-2 ${t}-1`),
-  );
-});
-
 function renderPage(handlers: FakeHandlers) {
   const record = patient();
   bridge = installFakeBridge({ get_patient: () => record, ...handlers });
@@ -63,6 +35,22 @@ function renderPage(handlers: FakeHandlers) {
     </QueryClientProvider>,
   );
 }
+
+it("draws the trend of each test type with two completed sessions, in the order the types first appear", async () => {
+  const types = ["central_rt", "peripheral_rt", "visual_field", "choice_rt"];
+  // Newest first: two completed sessions of each type, and one unfinished one that draws nothing.
+  const sessions = [
+    session({ id: "u1", test_type: "central_rt", status: "in_progress" }),
+    ...types.map((t) => session({ id: `${t}-2`, test_type: t })),
+    ...types.map((t) => session({ id: `${t}-1`, test_type: t })),
+  ];
+  renderPage({ list_sessions_for_patient: () => sessions });
+
+  await waitFor(() => expect(document.querySelectorAll("[data-trend]")).toHaveLength(4), { timeout: 5000 });
+  expect([...document.querySelectorAll("[data-trend]")].map((e) => e.getAttribute("data-trend"))).toEqual(
+    types.map((t) => `${t}-2 ${t}-1`),
+  );
+});
 
 it("waits for the sessions before drawing the patient, so it never reads as a patient without any", async () => {
   let answer: (sessions: Session[]) => void = () => {};
