@@ -12,11 +12,11 @@ const LABEL_GAP = 12;
 
 /**
  * A generous width for a label of `text` at the tick font: digits and the dashes of a date are
- * narrower than 0.62 em in the page's font. Estimated, not measured, so drawing a chart never
+ * narrower than 0.66 em in the page's font. Estimated, not measured, so drawing a chart never
  * asks the page for its layout.
  */
 export function labelWidth(text: string): number {
-  return Math.ceil(text.length * TICK_FONT_PX * 0.62);
+  return Math.ceil(text.length * TICK_FONT_PX * 0.66);
 }
 
 /**
