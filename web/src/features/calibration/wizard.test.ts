@@ -46,6 +46,14 @@ describe("starting values", () => {
     );
   });
 
+  it("reads a stored width too large for a number as no exact width", () => {
+    const calibration = JSON.parse('{"screenWidthMm":1e999,"viewingDistanceCm":60}');
+    const f = fieldsFromSettings(stored({ calibration }));
+    expect([f.exactWidthMm, f.exactDistanceCm]).toEqual([null, 60]);
+    expect(shown(f)).toEqual(["53", "60", "cm"]);
+    expect(isWidthValid(screenWidthInUse(f))).toBe(true);
+  });
+
   it("shows 53 and 60 in centimetres before anything is read, and 530 mm is a valid width", () => {
     const f = defaultFields();
     expect(shown(f)).toEqual(["53", "60", "cm"]);

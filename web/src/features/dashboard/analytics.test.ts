@@ -220,4 +220,9 @@ describe("dashboardData", () => {
     expect(data.weekly).toHaveLength(12);
     expect(data.quality).toHaveLength(6);
   });
+
+  it("does not count a session that starts after now in this week", () => {
+    // A clock set back, or a record written by another machine, can start later than now.
+    expect(dashboardData([at(-1 / 24), at(-3), at(0.5)], [], now).thisWeek).toBe(1);
+  });
 });

@@ -10,11 +10,12 @@ export { KpiTile, type KpiTileProps } from "./KpiTile";
 export {
   EccentricityRtChart,
   RtHistogram,
-  RtTrendChart,
   SideDetectionChart,
   SideRtChart,
   TrialRtChart,
   VisualFieldMap,
 } from "./lazyCharts";
+// Plain SVG, so the patient page never waits for the charting library.
+export { RtTrendChart, type RtTrendChartProps } from "./charts/RtTrendChart";
 export { changeDisplay, startedAtDate, POST_LABEL, PRE_LABEL } from "./display";
 export { Staged, useStages } from "./staging";
