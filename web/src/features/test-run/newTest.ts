@@ -191,6 +191,11 @@ export function readinessJson(readiness: Readiness): string {
   return JSON.stringify({ sleptHours: readiness.sleptHours, fatigue: readiness.fatigue, notes: readiness.notes });
 }
 
+/** Screen height over width, read when asked: the fit checks use the screen as it is now. */
+export function screenAspect(): number {
+  return window.screen.height / window.screen.width;
+}
+
 export function currentEnvironment(): Environment {
   return {
     dpr: window.devicePixelRatio || 1,
