@@ -261,6 +261,11 @@ export function changeAgainstPre(
   return improvementPercent(preMean, summary.meanRtMs);
 }
 
+// The change is an improvement: ▲ and the gain colour mean faster than before, or as fast.
 export function changeText(change: number): string {
   return `${change >= 0 ? "▲" : "▼"} ${Math.abs(change).toFixed(1)}%`;
+}
+
+export function changeTone(change: number): "good" | "bad" {
+  return change >= 0 ? "good" : "bad";
 }
