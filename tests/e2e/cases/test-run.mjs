@@ -226,14 +226,18 @@ async function fillFormAndBegin(page, { label, notes, protocol = "Short Central 
   await page.waitFind(".test-canvas", "the test canvas");
 }
 
-// Another program holds the data file while the second of two trials is answered, so the test
-// ends on the completion-failed stage. Answers the function that lets the file go.
-async function endWhileLocked(world, session, page) {
+// A test of two trials whose second is answered while another program holds the data file, so
+// it ends on the completion-failed stage; `unlock` lets the file go.
+async function twoTrialsEndWhileLocked(world) {
+  const { session, page, patient } = await setUp(world, shortCentralRt({ practiceCount: 0, count: 2, catchRate: 0 }));
+  await fillFormAndBegin(page, { label: "Pre-treatment" });
+  await page.untilAfterOnset(0, 300, 4);
+  await page.key("Space");
   const unlock = await lockDataFile(world, session);
   await page.untilAfterOnset(1, 300, 4);
   await page.key("Space");
   assert.match(await page.endTitle(), /not saved/);
-  return unlock;
+  return { session, page, patient, unlock };
 }
 
 // Another program takes the data file; answers the function that lets it go.
@@ -388,12 +392,7 @@ export const cases = [
   {
     name: "test run: a completion refused by a locked data file keeps the trials for the retry",
     async run(world) {
-      const { session, page, patient } = await setUp(world, shortCentralRt({ practiceCount: 0, count: 2, catchRate: 0 }));
-      await fillFormAndBegin(page, { label: "Pre-treatment" });
-      await page.untilAfterOnset(0, 300, 4);
-      await page.key("Space");
-
-      const unlock = await endWhileLocked(world, session, page);
+      const { session, page, patient, unlock } = await twoTrialsEndWhileLocked(world);
       assert.match(await page.text(".new-test__code"), /database is locked/);
       assert.match(await page.text(".card"), /2 trial records could not be saved/);
 
@@ -468,11 +467,7 @@ export const cases = [
   {
     name: "test run: a retry refused because the session was saved meanwhile shows the test as saved",
     async run(world) {
-      const { session, page, patient } = await setUp(world, shortCentralRt({ practiceCount: 0, count: 2, catchRate: 0 }));
-      await fillFormAndBegin(page, { label: "Pre-treatment" });
-      await page.untilAfterOnset(0, 300, 4);
-      await page.key("Space");
-      const unlock = await endWhileLocked(world, session, page);
+      const { session, page, patient, unlock } = await twoTrialsEndWhileLocked(world);
       await unlock();
 
       // As an earlier completion whose answer was lost would have left it: closed, with its trials.
