@@ -2,7 +2,10 @@
 // and the pause, resize and abort paths.
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
+import { writeFileSync } from "node:fs";
+import { join } from "node:path";
 import { Skip, sleep, waitFor } from "../lib/harness.mjs";
+import { screenshot } from "../lib/sessions.mjs";
 
 const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
 const FRAME_MS = 1000 / 60;
@@ -205,8 +208,8 @@ async function setUp(world, definition) {
   return { session, page, patient, definition };
 }
 
-// Chooses the patient through the search box, the protocol, a label, then begins and starts.
-async function fillFormAndBegin(page, { label, notes, protocol = "Short Central RT" }) {
+// Chooses the patient through the search box, the protocol and a label.
+async function fillForm(page, { label, notes, protocol = "Short Central RT" }) {
   await page.click(".new-test .field:nth-of-type(1) .ui-select__trigger");
   await page.type(".ui-select__search", "love");
   await page.clickText(".ui-select__option", "Lovelace");
@@ -214,6 +217,11 @@ async function fillFormAndBegin(page, { label, notes, protocol = "Short Central 
   await page.clickText(".ui-select__option", protocol);
   await page.clickText(".ui-segmented__item", label);
   if (notes) await page.type("textarea", notes);
+}
+
+// Fills the form, then begins and starts the test.
+async function fillFormAndBegin(page, fields) {
+  await fillForm(page, fields);
   await page.s.execute(RECORD_ONSETS);
   await page.clickText(".new-test__start .btn", "Begin Test");
   await waitFor("the start button to be ready", () =>
@@ -482,10 +490,53 @@ export const cases = [
       }));
 
       await page.clickText(".btn", "Try saving again");
-      assert.equal(await page.endTitle(), "Test complete");
+      await page.clickText("h1", "Test complete");
       const full = ok(await session.invoke("get_session_with_trials", { id: inProgress.id }));
       assert.equal(full.status, "completed");
       assert.equal(full.trials.length, 2, "the trials are stored once");
+    },
+  },
+  {
+    name: "test run: Begin Test and why it is disabled show without scrolling, and cover no control",
+    async run(world) {
+      const wide = {
+        ...shortCentralRt({ practiceCount: 1, count: 6, catchRate: 0 }),
+        testType: "peripheral_rt",
+        name: "Wide Peripheral RT",
+        layout: { kind: "peripheral", eccentricitiesDeg: [10, 40], sides: ["left", "right"] },
+      };
+      const { session, page } = await setUp(world, wide);
+      await fillForm(page, { label: "Pre-treatment", protocol: "Wide Peripheral RT", notes: "Slept badly" });
+      const folder = process.env.E2E_SCREENSHOTS;
+      for (const [width, height] of [[1366, 768], [1280, 800]]) {
+        await session.command("POST", "/window/rect", { width, height });
+        await waitFor(`a ${width}x${height} window`, () =>
+          session.execute("return innerWidth === arguments[0] && innerHeight === arguments[1];", [width, height]));
+        for (const scroll of ["top", "bottom"]) {
+          await session.execute(`const c = document.querySelector(".content"); c.scrollTop = arguments[0] === "top" ? 0 : c.scrollHeight;`, [scroll]);
+          await sleep(100);
+          const seen = await session.execute(`
+            const inView = (el) => { const r = el.getBoundingClientRect(); return r.top >= 0 && r.bottom <= innerHeight && r.width > 0; };
+            const start = document.querySelector(".new-test__start");
+            const s = start.getBoundingClientRect();
+            const covered = [...document.querySelectorAll(".new-test .card:not(.new-test__start) :is(input, textarea, button)")]
+              .filter((el) => { const r = el.getBoundingClientRect();
+                return r.width > 0 && r.left < s.right && r.right > s.left && r.top < s.bottom && r.bottom > s.top; })
+              .map((el) => el.textContent || el.id);
+            const begin = [...start.querySelectorAll(".btn")].find((b) => b.textContent.includes("Begin Test"));
+            const reason = [...start.querySelectorAll(".error-line")].find((e) => e.textContent.includes("Does not fit"));
+            return { begin: !!begin && inView(begin), disabled: !!begin && begin.disabled, reason: !!reason && inView(reason), covered };`);
+          const where = `${width}x${height}, scrolled to the ${scroll}`;
+          assert.deepEqual(seen, { begin: true, disabled: true, reason: true, covered: [] }, where);
+        }
+        if (folder) {
+          for (const theme of ["light", "dark"]) {
+            await session.execute("document.querySelector('.content').scrollTop = 0; document.documentElement.dataset.theme = arguments[0];", [theme]);
+            await sleep(300);
+            writeFileSync(join(folder, `run-test-${width}x${height}-${theme}.png`), await screenshot(session));
+          }
+        }
+      }
     },
   },
 ];

@@ -177,6 +177,18 @@ describe("setup", () => {
     await waitFor(() => expect(testRunStore.getState().testRunning).toBe(true));
   });
 
+  it("says beside a disabled Begin Test what is still to be chosen", async () => {
+    await showPage();
+    const start = () => within(screen.getByRole("region", { name: "Begin the test" }));
+    expect(start().getByText("Choose the patient and the protocol to begin.")).toBeTruthy();
+    await choose("Protocol", "Short");
+    expect(start().getByText("Choose the patient to begin.")).toBeTruthy();
+    expect(beginButton()).toHaveProperty("disabled", true);
+    await choose("Patient", "Lovelace");
+    await waitFor(() => expect(beginButton()).toHaveProperty("disabled", false));
+    expect(start().queryByText(/to begin\./)).toBeNull();
+  });
+
   it("leaves an archived preselection empty", async () => {
     await showPage(archived.id);
     await waitFor(() => expect(screen.getByLabelText("Patient").textContent).toContain("Choose a patient…"));

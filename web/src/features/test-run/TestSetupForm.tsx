@@ -35,9 +35,10 @@ export function TestSetupForm({ setup, starting, startError, onBegin }: TestSetu
     hint: testTypeLabel(p.test_type),
   }));
   const listError = patients.error ?? protocols.error;
+  const hint = startHint(setup);
 
   return (
-    <div className="new-test">
+    <div className="new-test new-test--setup">
       <PageHeader title="Run Test" subtitle="Choose the patient and the protocol, check the distance, then begin." />
       <Card maxWidth={640}>
         <div className="new-test__fields">
@@ -147,6 +148,12 @@ export function TestSetupForm({ setup, starting, startError, onBegin }: TestSetu
           </p>
         )}
 
+      </Card>
+
+      {/* Beside the form on a wide window, so Begin Test and why it cannot be pressed yet are
+          always in view; after the form in the keyboard order. */}
+      <section className="card new-test__start" aria-label="Begin the test">
+        {hint && <p className="muted new-test__start-hint">{hint}</p>}
         {definitionRead?.error && <ErrorLine>This protocol cannot be used: {definitionRead.error}</ErrorLine>}
         {fit && (
           <ErrorLine>
@@ -155,14 +162,20 @@ export function TestSetupForm({ setup, starting, startError, onBegin }: TestSetu
         )}
         {planProblem && <ErrorLine>{planProblem}</ErrorLine>}
         {startError && <ErrorLine>{startError}</ErrorLine>}
-
-        <div className="new-test__start">
-          <Button variant="primary" size="lg" disabled={!setup.ready || starting} onClick={onBegin}>
-            <Icon name="play" size={15} />
-            {starting ? "Starting…" : "Begin Test"}
-          </Button>
-        </div>
-      </Card>
+        <Button variant="primary" size="lg" disabled={!setup.ready || starting} onClick={onBegin}>
+          <Icon name="play" size={15} />
+          {starting ? "Starting…" : "Begin Test"}
+        </Button>
+      </section>
     </div>
   );
+}
+
+/** What is still to be done before the test can begin, when the form itself does not say so. */
+function startHint({ patientId, protocolId, distanceValid, ready }: TestSetup): string | null {
+  if (patientId === "" && protocolId === "") return "Choose the patient and the protocol to begin.";
+  if (patientId === "") return "Choose the patient to begin.";
+  if (protocolId === "") return "Choose the protocol to begin.";
+  if (!distanceValid) return "Check the viewing distance to begin.";
+  return ready ? "The test opens in full screen, with the instructions to read to the patient." : null;
 }
