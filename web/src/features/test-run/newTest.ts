@@ -191,6 +191,11 @@ export function readinessJson(readiness: Readiness): string {
   return JSON.stringify({ sleptHours: readiness.sleptHours, fatigue: readiness.fatigue, notes: readiness.notes });
 }
 
+/** Screen height over width, read when asked: the fit checks use the screen as it is now. */
+export function screenAspect(): number {
+  return window.screen.height / window.screen.width;
+}
+
 export function currentEnvironment(): Environment {
   return {
     dpr: window.devicePixelRatio || 1,
@@ -256,6 +261,11 @@ export function changeAgainstPre(
   return improvementPercent(preMean, summary.meanRtMs);
 }
 
+// The change is an improvement: ▲ and the gain colour mean faster than before, or as fast.
 export function changeText(change: number): string {
   return `${change >= 0 ? "▲" : "▼"} ${Math.abs(change).toFixed(1)}%`;
+}
+
+export function changeTone(change: number): "good" | "bad" {
+  return change >= 0 ? "good" : "bad";
 }
