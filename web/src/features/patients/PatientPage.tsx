@@ -6,7 +6,7 @@ import { startedAtMinute } from "../../lib/time";
 import { Badge, Button, Card, DataTable, ErrorLine, Icon, OpenRow, PageHeader } from "../../ui";
 import { testTypeLabel } from "../protocols";
 import { RtTrendChart, SessionLabelBadge, SessionStatusBadge, Staged, useStages } from "../results";
-import { patientDisplayName } from "./names";
+import { patientDisplayName } from "../../domain/names";
 import {
   completedSessions,
   patientSummaryLine,

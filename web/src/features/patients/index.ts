@@ -1,4 +1,4 @@
-export { patientDisplayName } from "./names";
+export { patientDisplayName } from "../../domain/names";
 export { PatientListPage } from "./PatientListPage";
 export { PatientPage } from "./PatientPage";
 export { PatientFormDialog, type PatientFormDialogProps } from "./PatientFormDialog";

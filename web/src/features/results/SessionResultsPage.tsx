@@ -11,7 +11,7 @@ import { PatientLink, SessionLabelBadge, SessionStatusBadge } from "./badges";
 import { changeDisplay, POST_LABEL, PRE_LABEL, startedAtMinute } from "./display";
 import { KpiTile } from "./KpiTile";
 import { EccentricityRtChart, RtHistogram, SideDetectionChart, SideRtChart, TrialRtChart, VisualFieldMap } from "./lazyCharts";
-import { readinessFromJson } from "./readiness";
+import { readinessFromJson } from "../../domain/readiness";
 import {
   CHART_TITLES,
   chartPanelsFor,
@@ -26,7 +26,7 @@ import {
   sessionTitle,
   summaryToWriteBack,
 } from "./resultsView";
-import { serializeSummary, summarizeSession, type SessionSummary } from "./summary";
+import { serializeSummary, summarizeSession, type SessionSummary } from "../../domain/summary";
 import { Staged, useStages } from "./staging";
 import { TrialTable } from "./TrialTable";
 import "./results.css";

@@ -1,9 +1,9 @@
-export type { EccentricityGroup, ParsedStim, SessionSummary, SideGroup } from "./summary";
-export { hitRts, parseStim, prematureCount, serializeSummary, summarizeSession } from "./summary";
-export type { Readiness } from "./readiness";
-export { fatigueLabel, fatigueLabels, readinessConcern, readinessFromJson } from "./readiness";
-export type { StoredSummary } from "./stored";
-export { parseReadiness, parseSummary, storedMeanRt, summaryNumber } from "./stored";
+export type { EccentricityGroup, ParsedStim, SessionSummary, SideGroup } from "../../domain/summary";
+export { hitRts, parseStim, prematureCount, serializeSummary, summarizeSession } from "../../domain/summary";
+export type { Readiness } from "../../domain/readiness";
+export { fatigueLabel, fatigueLabels, readinessConcern, readinessFromJson } from "../../domain/readiness";
+export type { StoredSummary } from "../../domain/stored";
+export { parseReadiness, parseSummary, storedMeanRt, summaryNumber } from "../../domain/stored";
 export { SessionResultsPage } from "./pages";
 export { PatientLink, SessionLabelBadge, SessionStatusBadge } from "./badges";
 export { KpiTile, type KpiTileProps } from "./KpiTile";

@@ -14,7 +14,7 @@ import {
   summaryToWriteBack,
 } from "./resultsView";
 import { changeDisplay, startedAtMinute } from "./display";
-import { serializeSummary, summarizeSession } from "./summary";
+import { serializeSummary, summarizeSession } from "../../domain/summary";
 
 describe("summary write-back", () => {
   const text = serializeSummary(summarizeSession([trial()]));

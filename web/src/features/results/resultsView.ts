@@ -3,9 +3,9 @@ import type { Session, Trial } from "../../lib/records";
 import { roundHalfAwayFromZero } from "../../lib/rounding";
 import { POST_LABEL, startedAtDate } from "./display";
 import { improvementPercent } from "../dashboard";
-import { fatigueLabel, type Readiness } from "./readiness";
-import { parseSummary, summaryNumber, type StoredSummary } from "./stored";
-import { parseStim, type SessionSummary } from "./summary";
+import { fatigueLabel, type Readiness } from "../../domain/readiness";
+import { parseSummary, summaryNumber, type StoredSummary } from "../../domain/stored";
+import { parseStim, type SessionSummary } from "../../domain/summary";
 
 // The values the results page shows besides the summary itself; all pure.
 

@@ -1,8 +1,8 @@
 import type { Session, Trial } from "../../../lib/records";
 import { mean, populationSd } from "../../../lib/stats";
 import { timestampMs } from "../../../lib/time";
-import { parseStim, type SessionSummary } from "../summary";
-import { parseSummary, summaryNumber } from "../stored";
+import { parseStim, type SessionSummary } from "../../../domain/summary";
+import { parseSummary, summaryNumber } from "../../../domain/stored";
 
 // The grouping each chart view does for itself, kept apart from the drawing so it can be
 // checked without a browser.

@@ -1,5 +1,5 @@
 import type { Trial } from "../../../lib/records";
-import { parseStim } from "../summary";
+import { parseStim } from "../../../domain/summary";
 
 export interface FieldCell {
   eccentricityDeg: number;

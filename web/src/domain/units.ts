@@ -1,5 +1,5 @@
-import type { LengthUnit } from "../../lib/records";
-import { roundHalfAwayFromZero } from "../../lib/rounding";
+import type { LengthUnit } from "../lib/records";
+import { roundHalfAwayFromZero } from "../lib/rounding";
 
 export type { LengthUnit };
 

@@ -1,6 +1,6 @@
-import { parseJsonObject } from "../../lib/json";
-import type { StimulusLocation, Trial, TrialExtra } from "../../lib/records";
-import { maximum, mean, median, minimum, populationSd } from "../../lib/stats";
+import { parseJsonObject } from "../lib/json";
+import type { StimulusLocation, Trial, TrialExtra } from "../lib/records";
+import { maximum, mean, median, minimum, populationSd } from "../lib/stats";
 
 // Key order of these types is the key order of the stored summary text.
 export interface EccentricityGroup {
