@@ -3,7 +3,8 @@ import { useEffect, useId, useRef, useState, type ReactNode } from "react";
 import { settingKeys, useSetSetting, useSetting } from "../../api";
 import { errorText } from "../../lib/bridge";
 import { Button, Card, ErrorLine, Field, PageHeader, SegmentedControl, buttonClass } from "../../ui";
-import { formatLength, unitLabels, usableHalfFieldDeg, type CalibrationValue, type LengthUnit } from "../geometry";
+import { formatLength, unitLabels, type LengthUnit } from "../../domain/units";
+import { usableHalfFieldDeg, type CalibrationValue } from "../geometry";
 import {
   CARD_ASPECT,
   CARD_BOX,

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { formatLength } from "../geometry";
+import { formatLength } from "../../domain/units";
 import {
   candidateCalibration,
   clinicToStore,

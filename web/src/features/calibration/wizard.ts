@@ -1,13 +1,7 @@
 // The wizard's numbers: what the fields hold, what they mean in millimetres, and the checks.
 import type { ClinicIdentity } from "../../api";
-import {
-  degToPx,
-  mmToUnit,
-  parseDecimal,
-  unitToMm,
-  type CalibrationValue,
-  type LengthUnit,
-} from "../geometry";
+import { mmToUnit, parseDecimal, unitToMm, type LengthUnit } from "../../domain/units";
+import { degToPx, type CalibrationValue } from "../geometry";
 
 export const CARD_WIDTH_MM = 85.6;
 export const CARD_ASPECT = 1.586;

@@ -2,14 +2,9 @@ import type { Session, Trial } from "../../lib/records";
 import { mean, ratio } from "../../lib/stats";
 import { timestampMs } from "../../lib/time";
 import { countOf } from "../../lib/wording";
-import {
-  type Readiness,
-  type SessionSummary,
-  type SideGroup,
-  fatigueLabel,
-  readinessConcern,
-  storedMeanRt,
-} from "../results";
+import { type Readiness, fatigueLabel, readinessConcern } from "../../domain/readiness";
+import { type SessionSummary, type SideGroup } from "../../domain/summary";
+import { storedMeanRt } from "../../domain/stored";
 
 export type InsightSeverity = "positive" | "info" | "warning";
 

@@ -8,7 +8,8 @@ import { Button, buttonClass, Card, ErrorLine, PageHeader, Tile, TileGrid } from
 import { buildCompactCsv, buildExtendedCsv, buildReportDocument, elementToPng, exportFileName, savePdf, saveTextFile } from "../exports";
 import { comparisonInsights, InsightList, sessionInsights } from "../insights";
 import { PatientLink, SessionLabelBadge, SessionStatusBadge } from "./badges";
-import { changeDisplay, POST_LABEL, PRE_LABEL, startedAtMinute } from "./display";
+import { startedAtMinute } from "../../domain/dates";
+import { changeDisplay, POST_LABEL, PRE_LABEL } from "./display";
 import { KpiTile } from "./KpiTile";
 import { EccentricityRtChart, RtHistogram, SideDetectionChart, SideRtChart, TrialRtChart, VisualFieldMap } from "./lazyCharts";
 import { readinessFromJson } from "../../domain/readiness";

@@ -13,7 +13,7 @@ import {
   readinessLine,
   summaryToWriteBack,
 } from "./resultsView";
-import { changeDisplay, startedAtMinute } from "./display";
+import { changeDisplay } from "./display";
 import { serializeSummary, summarizeSession } from "../../domain/summary";
 
 describe("summary write-back", () => {
@@ -107,10 +107,6 @@ describe("trial table cells", () => {
 });
 
 describe("page details", () => {
-  it("cuts the stored UTC time to the minute", () => {
-    expect(startedAtMinute("2026-03-05T09:41:07.123456789+00:00")).toBe("2026-03-05 09:41");
-  });
-
   it("names the PDF after the compact CSV", () => {
     expect(pdfFileName("corvanta_CH1_post_2026-03-05_09-41-07.csv")).toBe("corvanta_CH1_post_2026-03-05_09-41-07.pdf");
   });

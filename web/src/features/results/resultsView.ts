@@ -1,8 +1,9 @@
 import type { ClinicIdentity } from "../../api";
 import type { Session, Trial } from "../../lib/records";
 import { roundHalfAwayFromZero } from "../../lib/rounding";
-import { POST_LABEL, startedAtDate } from "./display";
-import { improvementPercent } from "../dashboard";
+import { startedAtDate } from "../../domain/dates";
+import { POST_LABEL } from "./display";
+import { improvementPercent } from "../../domain/improvement";
 import { fatigueLabel, type Readiness } from "../../domain/readiness";
 import { parseSummary, summaryNumber, type StoredSummary } from "../../domain/stored";
 import { parseStim, type SessionSummary } from "../../domain/summary";

@@ -1,6 +1,7 @@
 import type { CalibrationValue, ClinicIdentity, ThemeName } from "../../api";
 import { readStoredCalibration } from "../calibration";
-import { formatLength, usableHalfFieldDeg, type LengthUnit } from "../geometry";
+import { formatLength, type LengthUnit } from "../../domain/units";
+import { usableHalfFieldDeg } from "../geometry";
 
 /** The largest logo file the clinic identity takes; reports embed it whole. */
 export const MAX_LOGO_BYTES = 300 * 1024;

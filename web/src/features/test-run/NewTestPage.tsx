@@ -13,17 +13,12 @@ import {
 import { errorText } from "../../lib/bridge";
 import { call } from "../../lib/commands";
 import type { Session, SessionLabel, Trial } from "../../lib/records";
-import { formatLength, unitLabels, type CalibrationValue } from "../geometry";
-import { patientDisplayName } from "../patients";
+import { formatLength, unitLabels } from "../../domain/units";
+import { type CalibrationValue } from "../geometry";
+import { patientDisplayName } from "../../domain/names";
 import { testTypeLabel, type ProtocolDefinition } from "../protocols";
-import {
-  fatigueLabels,
-  readinessConcern,
-  serializeSummary,
-  summarizeSession,
-  type Readiness,
-  type SessionSummary,
-} from "../results";
+import { fatigueLabels, readinessConcern, type Readiness } from "../../domain/readiness";
+import { serializeSummary, summarizeSession, type SessionSummary } from "../../domain/summary";
 import { Button, Card, ErrorLine, Field, Icon, PageHeader, SegmentedControl, Select } from "../../ui";
 import type { TrialResult } from "./engine";
 import { newSessionSeed } from "./mulberry32";

@@ -1,18 +1,13 @@
 // Rules of the new-test page that need no screen: derived values, form checks, stored texts.
 import { parseJsonObject } from "../../lib/json";
 import type { Session, SessionInput, SessionLabel } from "../../lib/records";
-import { improvementPercent } from "../dashboard";
-import {
-  formatLength,
-  mmToUnit,
-  nonFittingLocations,
-  parseDecimal,
-  unitToMm,
-  type CalibrationValue,
-  type LengthUnit,
-} from "../geometry";
+import { improvementPercent } from "../../domain/improvement";
+import { formatLength, mmToUnit, parseDecimal, unitToMm, type LengthUnit } from "../../domain/units";
+import { nonFittingLocations, type CalibrationValue } from "../geometry";
 import { parseProtocolDefinition, type ProtocolDefinition } from "../protocols";
-import { parseSummary, summaryNumber, type Readiness, type SessionSummary } from "../results";
+import { parseSummary, summaryNumber } from "../../domain/stored";
+import { type Readiness } from "../../domain/readiness";
+import { type SessionSummary } from "../../domain/summary";
 
 export const defaultCalibration: CalibrationValue = { screenWidthMm: 530, viewingDistanceCm: 60 };
 
