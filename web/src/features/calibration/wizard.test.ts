@@ -33,6 +33,7 @@ describe("starting values", () => {
     ["531 mm at 60 cm in metres", stored({ unit: "m", calibration: { screenWidthMm: 531, viewingDistanceCm: 60 } }), ["0.53", "0.6", "m"]],
     ["an unknown unit reads as cm", stored({ unit: "mm" }), ["53", "60", "cm"]],
     ["a calibration of another shape", stored({ calibration: 7 }), ["53", "60", "cm"]],
+    ["half a calibration counts as none", stored({ calibration: { screenWidthMm: 400 } }), ["53", "60", "cm"]],
   ])("%s", (_, settings, expected) => {
     expect(shown(fieldsFromSettings(settings))).toEqual(expected);
   });

@@ -1,6 +1,6 @@
 import { Link, useParams } from "@tanstack/react-router";
 import { useEffect, useMemo, useRef, useState, type RefObject } from "react";
-import { settingKeys, useComparisonSession, usePatient, usePatientSessions, useSessionWithTrials, useSetting } from "../../api";
+import { settingKeys, useComparisonSession, usePatient, usePatientSessions, useSessionWithTrials, useSettingValue } from "../../api";
 import { call } from "../../lib/commands";
 import { errorText } from "../../lib/bridge";
 import type { SessionWithTrials } from "../../lib/records";
@@ -16,7 +16,6 @@ import { readinessFromJson } from "../../domain/readiness";
 import {
   CHART_TITLES,
   chartPanelsFor,
-  clinicFromSetting,
   type ChartPanel,
   type ExportKind,
   improvementFor,
@@ -63,7 +62,7 @@ const STAGES = 6;
 
 function ResultsView({ session, summary }: { session: SessionWithTrials; summary: SessionSummary }) {
   const patient = usePatient(session.patient_id).data;
-  const clinicSetting = useSetting(settingKeys.clinic).data;
+  const clinic = useSettingValue(settingKeys.clinic).value;
   const comparison = useComparisonSession({
     patientId: session.patient_id,
     testType: session.test_type,
@@ -111,7 +110,7 @@ function ResultsView({ session, summary }: { session: SessionWithTrials; summary
         session,
         patient,
         summary,
-        clinic: clinicFromSetting(clinicSetting),
+        clinic,
         images: { charts },
         preComparison: isPost ? preComparisonFor(comparison, preSummary, improvement) : null,
         insights,

@@ -2,7 +2,6 @@ import { describe, expect, it } from "vitest";
 import { session, summaryJson, trial } from "../../testing/fixtures";
 import {
   chartPanelsFor,
-  clinicFromSetting,
   frameDropCell,
   improvementFor,
   locationText,
@@ -116,15 +115,5 @@ describe("page details", () => {
     expect(chartPanelsFor("choice_rt")).toEqual(["eccentricity", "sides", "perTrial"]);
     expect(chartPanelsFor("visual_field")).toEqual(["fieldMaps", "perTrial"]);
     expect(chartPanelsFor("central_rt")).toEqual(["perTrial"]);
-  });
-
-  it("hands the report a clinic value it can read, whatever was stored", () => {
-    expect(clinicFromSetting({ name: "Eye Care", logoDataUrl: "data:image/png;base64,AA" })).toEqual({
-      name: "Eye Care",
-      logoDataUrl: "data:image/png;base64,AA",
-    });
-    expect(clinicFromSetting({ logoDataUrl: 5 })).toEqual({ name: "", logoDataUrl: null });
-    expect(clinicFromSetting("Eye Care")).toBeNull();
-    expect(clinicFromSetting(null)).toBeNull();
   });
 });

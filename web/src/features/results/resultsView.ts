@@ -1,4 +1,3 @@
-import type { ClinicIdentity } from "../../api";
 import type { Session, Trial } from "../../lib/records";
 import { roundHalfAwayFromZero } from "../../lib/rounding";
 import { startedAtDate } from "../../domain/dates";
@@ -65,16 +64,6 @@ export function readinessLine(readiness: Readiness): string | null {
   let text = parts.join(", ");
   if (readiness.notes !== "") text = text === "" ? readiness.notes : `${text} (${readiness.notes})`;
   return text === "" ? null : `Before the test: ${text}.`;
-}
-
-/** The clinic setting as the report needs it; a value of another shape reads as none. */
-export function clinicFromSetting(value: unknown): ClinicIdentity | null {
-  if (typeof value !== "object" || value === null || Array.isArray(value)) return null;
-  const { name, logoDataUrl } = value as Record<string, unknown>;
-  return {
-    name: typeof name === "string" ? name : "",
-    logoDataUrl: typeof logoDataUrl === "string" && logoDataUrl !== "" ? logoDataUrl : null,
-  };
 }
 
 export const CATCH_LABEL = "catch (no stimulus)";
