@@ -62,3 +62,8 @@ export function createSession(input: SessionInput) {
 export function completeSession(args: CompleteSessionArgs) {
   return call("complete_session", args);
 }
+
+/** Stores a recomputed summary text for a session; nothing cached depends on it at once. */
+export function refreshSessionSummary(sessionId: string, summaryJson: string) {
+  return call("refresh_session_summary", { sessionId, summaryJson });
+}

@@ -1,7 +1,14 @@
 import { Link, useParams } from "@tanstack/react-router";
 import { useEffect, useMemo, useRef, useState, type RefObject } from "react";
-import { settingKeys, useComparisonSession, usePatient, usePatientSessions, useSessionWithTrials, useSettingValue } from "../../api";
-import { call } from "../../lib/commands";
+import {
+  refreshSessionSummary,
+  settingKeys,
+  useComparisonSession,
+  usePatient,
+  usePatientSessions,
+  useSessionWithTrials,
+  useSettingValue,
+} from "../../api";
 import { errorText } from "../../lib/bridge";
 import type { SessionWithTrials } from "../../lib/records";
 import { Button, buttonClass, Card, ErrorLine, PageHeader, Tile, TileGrid } from "../../ui";
@@ -48,7 +55,7 @@ function SessionResults({ id }: { id: string }) {
   useEffect(() => {
     if (!session) return;
     const text = summaryToWriteBack(session, summaryText);
-    if (text !== null) call("refresh_session_summary", { sessionId: session.id, summaryJson: text }).catch(() => {});
+    if (text !== null) refreshSessionSummary(session.id, text).catch(() => {});
   }, [session, summaryText]);
 
   if (sessionQuery.isError) return <ErrorLine>This session could not be opened: {errorText(sessionQuery.error)}</ErrorLine>;
