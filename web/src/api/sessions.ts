@@ -71,3 +71,8 @@ export function discardSession(sessionId: string) {
 export function readSessionWithTrials(id: string) {
   return call("get_session_with_trials", { id });
 }
+
+/** Stores a recomputed summary text for a session; nothing cached depends on it at once. */
+export function refreshSessionSummary(sessionId: string, summaryJson: string) {
+  return call("refresh_session_summary", { sessionId, summaryJson });
+}

@@ -128,7 +128,9 @@ describe("shell chrome", () => {
 
   it.each([
     ['"dark"', "dark"],
+    ['"light"', "light"],
     ["dark", null],
+    ['"blue"', null],
     [null, null],
   ])("a stored theme %j sets data-theme %j", async (stored, expected) => {
     renderShell("/", stored === null ? { calibration: CALIBRATION } : { calibration: CALIBRATION, theme: stored });

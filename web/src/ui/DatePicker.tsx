@@ -15,6 +15,7 @@ import {
   weekdayLabels,
   type YearMonth,
 } from "./dates";
+import "./datePicker.css";
 
 export interface DatePickerProps {
   /** YYYY-MM-DD, or null or empty for no date. */

@@ -15,7 +15,7 @@ it("the worker builds the report's PDF where there is no document", async () => 
   await import("./pdfWorker");
   // The definition as the page would send it; built here, where no document exists either.
   const { buildReportDocument } = await import("./report");
-  const { summarizeSession } = await import("../results/summary");
+  const { summarizeSession } = await import("../../domain/summary");
   const trials = [trial({ rt_ms: 300 }), trial({ rt_ms: 340 })];
   const { footer: _footer, ...definition } = buildReportDocument({
     session: { ...session(), trials },

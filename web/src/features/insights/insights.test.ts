@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { Session } from "../../lib/records";
-import { type SessionSummary, summarizeSession } from "../results";
+import { type SessionSummary, summarizeSession } from "../../domain/summary";
 import { session, summaryJson, trial } from "../../testing/fixtures";
 import { type Insight, comparisonInsights, sessionInsights } from "./insights";
 

@@ -2,11 +2,11 @@ import { useNavigate, useParams } from "@tanstack/react-router";
 import { useState } from "react";
 import { usePatient, usePatientSessions } from "../../api";
 import { errorText } from "../../lib/bridge";
-import { startedAtMinute } from "../../lib/time";
+import { startedAtMinute } from "../../domain/dates";
 import { Badge, Button, Card, DataTable, ErrorLine, Icon, OpenRow, PageHeader } from "../../ui";
 import { testTypeLabel } from "../protocols";
 import { RtTrendChart, SessionLabelBadge, SessionStatusBadge } from "../results";
-import { patientDisplayName } from "./names";
+import { patientDisplayName } from "../../domain/names";
 import {
   completedSessions,
   patientSummaryLine,

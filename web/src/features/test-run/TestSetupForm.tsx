@@ -1,10 +1,10 @@
 import { useNavigate } from "@tanstack/react-router";
 import { useId } from "react";
 import { errorText } from "../../lib/bridge";
-import { formatLength, unitLabels } from "../geometry";
-import { patientDisplayName } from "../patients";
+import { formatLength, unitLabels } from "../../domain/units";
+import { patientDisplayName } from "../../domain/names";
 import { testTypeLabel } from "../protocols";
-import { fatigueLabels, readinessConcern } from "../results";
+import { fatigueLabels, readinessConcern } from "../../domain/readiness";
 import { Button, Card, ErrorLine, Field, Icon, PageHeader, SegmentedControl, Select } from "../../ui";
 import { distanceRangeText, sessionLabels } from "./newTest";
 import type { TestSetup } from "./useTestSetup";

@@ -2,7 +2,8 @@ import { useNavigate } from "@tanstack/react-router";
 import { useComparisonSession, usePatientSessions } from "../../api";
 import type { Session, Trial } from "../../lib/records";
 import { comparisonInsights, InsightList, sessionInsights } from "../insights";
-import type { Readiness, SessionSummary } from "../results";
+import type { Readiness } from "../../domain/readiness";
+import type { SessionSummary } from "../../domain/summary";
 import { Button, Card, PageHeader, Tile, TileGrid } from "../../ui";
 import { changeAgainstPre, changeText, changeTone } from "./newTest";
 

@@ -1,7 +1,7 @@
 import { useEffect, useMemo, useState } from "react";
 import { useComparisonSession, usePatientSessions, usePatients, useProtocols, useSetting } from "../../api";
 import type { SessionLabel } from "../../lib/records";
-import type { Readiness } from "../results";
+import type { Readiness } from "../../domain/readiness";
 import {
   currentEnvironment,
   defaultReadiness,

@@ -21,6 +21,8 @@ export function RtTrendChart({ sessions, height = 240 }: RtTrendChartProps) {
   const [width, setWidth] = useState(0);
   const [active, setActive] = useState<number | null>(null);
   const points = trendPoints(sessions);
+  // The box exists only once two points can be drawn; observe it from then on.
+  const drawn = points.length >= 2;
 
   useEffect(() => {
     const element = box.current;
@@ -29,9 +31,9 @@ export function RtTrendChart({ sessions, height = 240 }: RtTrendChartProps) {
     const observer = new ResizeObserver(([entry]) => setWidth(Math.floor(entry.contentRect.width)));
     observer.observe(element);
     return () => observer.disconnect();
-  }, [points.length >= 2]);
+  }, [drawn]);
 
-  if (points.length < 2) return <ChartMessage>Two or more completed sessions are needed to show a trend.</ChartMessage>;
+  if (!drawn) return <ChartMessage>Two or more completed sessions are needed to show a trend.</ChartMessage>;
 
   const layout = trendLayout(width, height, points.map((p) => p.date), points.map((p) => p.meanRt));
   const { plot, xs, labelled, ticks, y } = layout;

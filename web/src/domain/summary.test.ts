@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
-import type { Trial } from "../../lib/records";
+import type { Trial } from "../lib/records";
 import { parseStim, prematureCount, serializeSummary, summarizeSession } from "./summary";
-import { trial } from "../../testing/fixtures";
+import { trial } from "../testing/fixtures";
 
 const left = (e: number) => ({ xDeg: -e, yDeg: 0, eccentricityDeg: e, side: "left" });
 const right = (e: number) => ({ xDeg: e, yDeg: 0, eccentricityDeg: e, side: "right" });

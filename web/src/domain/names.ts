@@ -1,4 +1,4 @@
-import type { Patient } from "../../lib/records";
+import type { Patient } from "../lib/records";
 
 // "Last, First", without the separator when one part is empty.
 export function patientDisplayName(patient: Pick<Patient, "first_name" | "last_name">): string {
