@@ -3,7 +3,7 @@
 #include <string>
 
 #include "db/database.h"
-#include "shell/app.h"
+#include "shell/app_handle.h"
 
 namespace corvanta::commands {
 

@@ -10,7 +10,7 @@
 #include "fake_app.h"
 #include "fake_platform.h"
 #include "gtk_support.h"
-#include "lib.h"
+#include "program.h"
 #include "shell/gtk/main_window.h"
 #include "shell/gtk/page_scheme.h"
 #include "shell/gtk/bridge_endpoint.h"
