@@ -1,6 +1,6 @@
-// The script bridge's command thread in the real web view: program commands one at a time in
-// the order sent, off the window's thread, shell commands answered meanwhile, and commands still
-// waiting when the bridge goes carried out all the same.
+// The router's command thread behind the real web view: program commands one at a time in the
+// order sent, off the window's thread, shell commands answered meanwhile, and commands still
+// waiting at shutdown carried out all the same.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -14,6 +14,7 @@
 #include "gtk_support.h"
 #include "shell/config.h"
 #include "shell/gtk/bridge_endpoint.h"
+#include "shell/gtk/main_loop.h"
 #include "shell/gtk/main_window.h"
 #include "shell/gtk/page_scheme.h"
 #include "shell/plugins/builtin_plugins.h"
@@ -22,31 +23,11 @@
 namespace corvanta::shell::gtk {
 namespace {
 
-TEST(BridgeMessage, CommandAsTheRouterReadsIt) {
-    const struct {
-        const char* message;
-        std::optional<std::string_view> command;
-    } cases[] = {
-        {R"({"cmd":"get_patient","args":"{\"id\":\"a\"}"})", "get_patient"},
-        {" {\n\"args\" : \"{}\" ,\t\"cmd\" : \"list_patients\" } ", "list_patients"},
-        {R"({"cmd":"plugin:window|close","args":"{}"})", "plugin:window|close"},
-        // Quotes and backslashes inside the arguments' text do not end it early.
-        {R"({"cmd":"save_binary_file","args":"{\"path\":\"C:\\\\x\\\"\",\"cmd\":1}"})", "save_binary_file"},
-        // Of two "cmd" members the router takes the last.
-        {R"({"cmd":"get_patient","cmd":"plugin:window|close"})", "plugin:window|close"},
-        {R"({"args":"{}"})", std::nullopt},
-        // Shapes only a full reader can judge stay with the router on the window's thread.
-        {R"({"c\u006dd":"plugin:window|close","cmd":"get_patient"})", std::nullopt},
-        {R"({"cmd":"get_p\u0061tient"})", std::nullopt},
-        {R"({"cmd":"get_patient","args":{}})", std::nullopt},
-        {R"({"cmd":"get_patient"} trailing)", std::nullopt},
-        {R"({"cmd":"get_patient")", std::nullopt},
-        {R"({"cmd":"get_patient",})", std::nullopt},
-        {R"(["get_patient"])", std::nullopt},
-        {"", std::nullopt},
-    };
-    for (const auto& c : cases) EXPECT_EQ(bridge_message_command(c.message), c.command) << c.message;
-}
+// The real main loop carries the answers from the command thread.
+class MainLoopPlatform : public testing::FakePlatform {
+public:
+    void dispatch(std::function<void()> work) override { post_to_main_loop(std::move(work)); }
+};
 
 // A web view whose program commands are recorded: "hold" waits until the test lets it go,
 // "echo" answers its arguments.
@@ -118,7 +99,7 @@ protected:
     std::string run_in_page(const std::string& body) { return testing::run_in_page(window_->web_view(), body); }
 
     testing::FakeApp app_;
-    testing::FakePlatform platform_;
+    MainLoopPlatform platform_;
     Runtime runtime_{app_, platform_, false, {}};
     testing::AssetFixture files_;
     std::unique_ptr<AssetTable> table_;
@@ -161,7 +142,7 @@ TEST_F(CommandThreadTest, ProgramCommandsRunInOrderOffTheWindowThreadWhileShellC
     }
 }
 
-TEST_F(CommandThreadTest, CommandsWaitingWhenTheBridgeGoesAreStillCarriedOut) {
+TEST_F(CommandThreadTest, CommandsWaitingAtShutdownAreStillCarriedOut) {
     // Messages reach the native side in the order sent: once the shell command is answered, the
     // program commands before it are queued.
     EXPECT_EQ(run_in_page(R"(
@@ -171,7 +152,7 @@ TEST_F(CommandThreadTest, CommandsWaitingWhenTheBridgeGoesAreStillCarriedOut) {
         return await ipc.invoke("plugin:window|is_decorated");)"),
               "false");
     release();
-    bridge_.reset();
+    EXPECT_TRUE(router_->shutdown());
     EXPECT_EQ(calls(), (std::vector<std::string>{"hold {}", R"(echo {"n":1})", R"(echo {"n":2})", R"(echo {"n":3})"}));
 }
 

@@ -123,7 +123,7 @@ TEST_F(GtkWindowTest, ServesThePageWithItsPolicyAndCarriesBridgeCalls) {
         [[noreturn]] void exit(int) override { std::abort(); }
         WatchId watch_fd(int, std::function<void()>) override { return 0; }
         void unwatch_fd(WatchId) override {}
-        void dispatch(std::function<void()>) override {}
+        void dispatch(std::function<void()> work) override { post_to_main_loop(std::move(work)); }
     } platform;
     Runtime runtime{app, platform, false, {}};
     auto window_commands = window_module();
