@@ -141,7 +141,8 @@ TEST_F(RouterTest, BadShellArgumentsAreRefusedLikeCommandArguments) {
         {"plugin:window|set_fullscreen", "[1]",
          "invalid args `value` for command `set_fullscreen`: command set_fullscreen missing required key value"},
         {"plugin:window|set_fullscreen", "not json",
-         "invalid args `value` for command `set_fullscreen`: command set_fullscreen missing required key value"},
+         "invalid args for command `set_fullscreen`: parse error at line 1, column 2: syntax error while parsing "
+         "value - invalid literal; last read: 'no'"},
         {"plugin:window|set_fullscreen", R"({"value":1.0})",
          "invalid args `value` for command `set_fullscreen`: invalid type: floating point `1.0`, expected a boolean"},
         {"plugin:window|minimize", R"({"label":7})",
