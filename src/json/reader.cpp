@@ -294,6 +294,9 @@ Value parse(std::string_view text) {
 
 Value parse(std::string_view text, std::string_view key, ByteArrayMember& out) {
     out = {};
+    // Every element takes at least two characters ("0,"): room for them all is only address
+    // space until written, where growing by doubling would hold the bytes twice for a moment.
+    out.bytes.reserve(text.size() / 2 + 1);
     TreeBuilder builder(key, out);
     try {
         return build(text, builder);

@@ -17,6 +17,7 @@
 #include "shell/gtk/main_loop.h"
 #include "shell/gtk/main_window.h"
 #include "shell/gtk/page_scheme.h"
+#include "shell/page_scripts.h"
 #include "shell/plugins/builtin_plugins.h"
 #include "shell/router.h"
 
@@ -154,6 +155,25 @@ TEST_F(CommandThreadTest, CommandsWaitingAtShutdownAreStillCarriedOut) {
     release();
     EXPECT_TRUE(router_->shutdown());
     EXPECT_EQ(calls(), (std::vector<std::string>{"hold {}", R"(echo {"n":1})", R"(echo {"n":2})", R"(echo {"n":3})"}));
+}
+
+TEST_F(CommandThreadTest, LongMessagesArriveWholeAndInTheOrderSent) {
+    // Two messages longer than a piece, the first with a surrogate pair where its first piece
+    // would end, and short ones sent between and after them.
+    EXPECT_EQ(run_in_page(R"(
+        const ipc = window.__CORVANTA_IPC__;
+        const piece = )" + std::to_string(kBridgePieceLength) + R"(;
+        const before = JSON.stringify({ cmd: "echo", args: JSON.stringify({ t: "X" }) }).indexOf("X");
+        const first = "a".repeat(piece - 1 - before) + "\u{1F600}" + "\u00fc".repeat(1000) + "b".repeat(piece);
+        const second = "\u00e9\"\\".repeat(piece);
+        const answers = await Promise.all([
+          ipc.invoke("echo", { t: first }), ipc.invoke("echo", { n: 1 }),
+          ipc.invoke("echo", { t: second }), ipc.invoke("echo", { n: 2 })]);
+        return [answers[0].t === first, answers[1].n, answers[2].t === second, answers[3].n];)"),
+              "[true,1,true,2]");
+    std::vector<std::string> order;
+    for (const std::string& call : calls()) order.push_back(call.size() > 100 ? "long" : call);
+    EXPECT_EQ(order, (std::vector<std::string>{"long", R"(echo {"n":1})", "long", R"(echo {"n":2})"}));
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 
 #include <sys/random.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
 
+#include "shell/config.h"
 #include "shell/page_scripts.h"
 
 namespace corvanta::shell::gtk {
@@ -64,6 +66,13 @@ std::string secret_suffix() {
     return out;
 }
 
+// Appends the string `value` as UTF-8.
+void append_text(std::string& out, JSCValue* value) {
+    gchar* text = jsc_value_to_string(value);
+    if (text) out += text;
+    g_free(text);
+}
+
 }  // namespace
 
 BridgeEndpoint::BridgeEndpoint(BridgeHandler handler)
@@ -89,18 +98,41 @@ BridgeEndpoint::~BridgeEndpoint() {
 gboolean BridgeEndpoint::on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                                     gpointer raw) {
     auto* self = static_cast<BridgeEndpoint*>(raw);
+    auto pending = std::make_shared<PendingReply>(jsc_value_get_context(value), reply);
     std::string message;
     if (jsc_value_is_string(value)) {
-        gchar* text = jsc_value_to_string(value);
-        message = text ? text : "";
-        g_free(text);
+        append_text(message, value);
+    } else if (jsc_value_is_object(value) && jsc_value_object_has_property(value, "piece")) {
+        if (!self->add_piece(value)) {
+            pending->answer(IpcReply{true, "null"});
+            return TRUE;
+        }
+        message = std::move(self->pieces_);
+        self->pieces_ = std::string();
     }
     const char* uri = self->view_ ? webkit_web_view_get_uri(self->view_) : nullptr;
     std::string origin = uri ? uri : "";
-    auto pending = std::make_shared<PendingReply>(jsc_value_get_context(value), reply);
-
     self->handler_(origin, std::move(message), [pending](IpcReply answer) { pending->answer(answer); });
     return TRUE;
+}
+
+bool BridgeEndpoint::add_piece(JSCValue* value) {
+    JSCValue* piece = jsc_value_object_get_property(value, "piece");
+    JSCValue* at = jsc_value_object_get_property(value, "at");
+    JSCValue* size = jsc_value_object_get_property(value, "size");
+    JSCValue* last = jsc_value_object_get_property(value, "last");
+    // A message left unfinished by a page that went is dropped.
+    if (jsc_value_to_double(at) == 0) {
+        pieces_ = std::string();
+        // The size counts UTF-16 units; the numbers of an exported file take one byte each.
+        pieces_.reserve(static_cast<std::size_t>(std::clamp(jsc_value_to_double(size), 0.0, double(1 << 30))));
+    }
+    const char* uri = view_ ? webkit_web_view_get_uri(view_) : nullptr;
+    // Only the page may make the program hold a long message; the router refuses others whole.
+    if (jsc_value_is_string(piece) && uri && is_page_origin(uri)) append_text(pieces_, piece);
+    const bool complete = jsc_value_to_boolean(last);
+    for (JSCValue* property : {last, size, at, piece}) g_object_unref(property);
+    return complete;
 }
 
 }  // namespace corvanta::shell::gtk

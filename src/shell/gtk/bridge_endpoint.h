@@ -31,7 +31,11 @@ private:
                                gpointer self);
     BridgeHandler handler_;
     WebKitUserContentManager* manager_;
+    // Adds one piece of a long message; true when it was the last.
+    bool add_piece(JSCValue* value);
+
     WebKitWebView* view_ = nullptr;
+    std::string pieces_;  // the long message being put together
 };
 
 }  // namespace corvanta::shell::gtk
