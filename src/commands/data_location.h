@@ -8,7 +8,7 @@
 #include <variant>
 
 #include "db/database.h"
-#include "shell/app.h"
+#include "shell/app_handle.h"
 
 namespace corvanta::commands {
 

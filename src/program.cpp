@@ -1,4 +1,4 @@
-#include "lib.h"
+#include "program.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,7 +9,7 @@
 #include "commands/dispatch.h"
 #include "commands/startup.h"
 #include "shell/embedded_assets.h"
-#include "shell/gtk/app.h"
+#include "shell/gtk/application.h"
 #include "shell/plugins/builtin_plugins.h"
 #include "shell/plugins/updater.h"
 
