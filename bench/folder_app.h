@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "shell/app.h"
+#include "shell/app_handle.h"
 
 namespace corvanta::bench {
 

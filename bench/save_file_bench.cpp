@@ -14,7 +14,7 @@
 #include "commands/dispatch.h"
 #include "json/writer.h"
 #include "scratch_folder.h"
-#include "shell/app.h"
+#include "shell/app_handle.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 // The dashboard and the busiest patient's page over a clinic-sized data file (200 patients, 4,000
 // sessions, 200,000 trials, as bench/scale_bench writes it) and over a tenth of it: the time from
 // the address change to the page drawn with its data, and the longest task of the page's script
-// thread meanwhile (target: under 100 ms), with how each figure grows from the tenth to all of it.
+// thread meanwhile (targets: under 100 ms; the patient page drawn within 200 ms with no task of
+// 50 ms or more), with how each figure grows from the tenth to all of it.
 // The file's sessions are moved in time so the newest started an hour ago: a clinic's recent
 // weeks hold sessions, and the dashboard's windows over them are what it draws.
 // Usage: node bench/scale_pages.window.mjs [build folder], under a display (bench/run.sh).
@@ -15,7 +16,11 @@ import { reloadAt } from "../tests/e2e/lib/seed.mjs";
 
 const build = resolve(ROOT, process.argv[2] ?? "build");
 const SCALE_BENCH = join(build, "scale_bench");
-const LONGEST_TASK_TARGET_MS = 100;
+// The longest task allowed, and the time to the drawn page where it has a target.
+const TARGETS = {
+  dashboard: { longest: 100 },
+  patient: { longest: 50, drawn: 200 },
+};
 const ROUNDS = 5;
 const SIZES = [
   { name: "a tenth", factor: 0.1 },
@@ -52,7 +57,7 @@ const READY = {
   patient: `const [rows] = arguments;
     const page = document.querySelector(".patient-page");
     const trends = page ? [...page.querySelectorAll(".patient-progress")] : [];
-    return trends.length > 0 && trends.every((t) => t.querySelector(".recharts-line-curve")) &&
+    return trends.length > 0 && trends.every((t) => t.querySelector(".trend-chart__line")) &&
       page.querySelectorAll(".data-table tbody tr").length === rows;`,
 };
 
@@ -106,12 +111,15 @@ try {
 const label = { dashboard: "dashboard", patient: "patient page" };
 for (const r of results) {
   for (const [page, f] of Object.entries(r.figures)) {
-    const over = f.longest >= LONGEST_TASK_TARGET_MS;
-    ok &&= !over;
+    const target = TARGETS[page];
+    const overLongest = f.longest >= target.longest;
+    const overDrawn = target.drawn !== undefined && f.ms > target.drawn;
+    ok &&= !overLongest && !overDrawn;
     const what = page === "patient" ? `${label[page]} (${r.sessions} sessions)` : label[page];
-    console.log(`  ${r.name.padEnd(9)} ${what.padEnd(28)} drawn in ${f.ms.toFixed(0)} ms (median of ${ROUNDS}), ` +
+    const drawnTarget = target.drawn === undefined ? "" : `, target <= ${target.drawn} ms`;
+    console.log(`  ${r.name.padEnd(9)} ${what.padEnd(28)} drawn in ${f.ms.toFixed(0)} ms (median of ${ROUNDS}${drawnTarget}), ` +
       `longest task ${f.longest.toFixed(0)} ms (rounds ${f.rounds.map((x) => x.longest.toFixed(0)).join(", ")}; ` +
-      `target < ${LONGEST_TASK_TARGET_MS} ms)${over ? " OVER TARGET" : ""}`);
+      `target < ${target.longest} ms)${overLongest || overDrawn ? " OVER TARGET" : ""}`);
   }
 }
 if (results.length === SIZES.length) {

@@ -9,7 +9,7 @@ import { execFileSync } from "node:child_process";
 import { mkdirSync } from "node:fs";
 import { cpus, totalmem } from "node:os";
 import { join, resolve } from "node:path";
-import { CaseWorld, ROOT } from "../tests/e2e/lib/harness.mjs";
+import { ROOT, inWorld } from "../tests/e2e/lib/harness.mjs";
 
 const build = resolve(ROOT, process.argv[2] ?? "build");
 const PROGRAM = join(build, "corvanta");
@@ -152,16 +152,5 @@ async function paintingDuringLongCommands(world) {
 
 printMachine();
 let ok = true;
-for (const part of [bridgeLoad, paintingDuringLongCommands]) {
-  const world = new CaseWorld();
-  try {
-    ok = (await part(world)) && ok;
-  } catch (error) {
-    ok = false;
-    console.log(`  failed: ${error.stack ?? error}`);
-    for (const child of world.processes) if (child.output) console.log(child.output);
-  } finally {
-    await world.dispose();
-  }
-}
+for (const part of [bridgeLoad, paintingDuringLongCommands]) ok = (await inWorld(part)) && ok;
 process.exit(ok ? 0 : 1);

@@ -19,7 +19,7 @@ add_custom_command(
   VERBATIM)
 
 file(GLOB GTK_SHELL_SOURCES CONFIGURE_DEPENDS src/shell/gtk/*.cpp)
-add_library(corvanta_gtk STATIC ${GTK_SHELL_SOURCES} src/lib.cpp)
+add_library(corvanta_gtk STATIC ${GTK_SHELL_SOURCES} src/program.cpp)
 target_include_directories(corvanta_gtk PUBLIC src)
 target_compile_options(corvanta_gtk PRIVATE -Wall -Wextra)
 target_link_libraries(corvanta_gtk PUBLIC corvanta_core PkgConfig::GTK3 PkgConfig::WEBKIT)

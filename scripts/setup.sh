@@ -6,8 +6,8 @@ cd "$(dirname "$0")/.."
 
 APT_PACKAGES=(
   build-essential cmake ninja-build pkg-config git
-  libsqlite3-dev sqlite3 nlohmann-json3-dev libfmt-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libsqlite3-dev sqlite3 nlohmann-json3-dev
+  libgtest-dev libbenchmark-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver
   libbrotli-dev libsodium-dev libcurl4-openssl-dev libzip-dev
   python3 openssl minisign ca-certificates

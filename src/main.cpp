@@ -1,4 +1,4 @@
-#include "lib.h"
+#include "program.h"
 
 namespace {
 

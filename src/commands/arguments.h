@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/app.h"
+#include "shell/app_handle.h"
 #include "shell/argument_reader.h"
 
 namespace corvanta::db {

@@ -19,12 +19,32 @@ namespace {
 constexpr const char* kDataLocationTempName = "data_location.tmp";
 
 
+std::optional<fs::path> folder_of_running_program() {
+    std::error_code ec;
+    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || program.parent_path().empty()) return std::nullopt;
+    return program.parent_path();
+}
+
+// Canonical where the path exists, and for a missing tail as far as it does.
+std::optional<fs::path> resolved(const fs::path& path) {
+    std::error_code ec;
+    fs::path result = fs::weakly_canonical(fs::absolute(path, ec), ec);
+    if (ec) return std::nullopt;
+    return result.has_filename() ? result : result.parent_path();
+}
+
 // The checks of a move target that need no database.
 void check_move_target(const shell::AppHandle& app, const std::string& dest_dir) {
     std::error_code ec;
     const fs::path destination(dest_dir);
     if (!db::is_whole_path(dest_dir) || !fs::is_directory(destination, ec)) {
         throw db::AppError::invalid_input("the chosen location is not a folder");
+    }
+    // An update replaces that folder whole, and the data with it.
+    if (const std::optional<fs::path> program = move_seams().program_folder();
+        program && data_folder_inside(destination, *program)) {
+        throw db::AppError::invalid_input("the data folder cannot be inside the program's folder; choose another folder");
     }
     // The pointer is read back trimmed at the next start, which would then name another folder.
     if (text::trim_white_space(dest_dir) != dest_dir) {
@@ -48,6 +68,23 @@ void check_move_target(const shell::AppHandle& app, const std::string& dest_dir)
 }
 
 }  // namespace
+
+MoveSeams& move_seams() {
+    static MoveSeams seams{folder_of_running_program, [](const fs::path&) {}};
+    return seams;
+}
+
+bool data_folder_inside(const fs::path& data_dir, const fs::path& folder) {
+    const std::optional<fs::path> data = resolved(data_dir);
+    const std::optional<fs::path> outer = resolved(folder);
+    if (!data || !outer) return false;
+    auto data_part = data->begin();
+    for (const fs::path& outer_part : *outer) {
+        if (data_part == data->end() || *data_part != outer_part) return false;
+        ++data_part;
+    }
+    return true;
+}
 
 StoredLocation read_data_location(const shell::AppHandle& app) {
     const shell::PathResult app_dir = app.app_data_dir();
@@ -118,6 +155,7 @@ void set_data_location(const shell::AppHandle& app, db::Db& db, const std::strin
         throw;
     }
     try {
+        move_seams().after_pointer_written(new_file);
         guard.replace(db::open_database(new_file));
     } catch (const db::AppError&) {
         try {

@@ -8,7 +8,7 @@
 #include <variant>
 
 #include "db/database.h"
-#include "shell/app.h"
+#include "shell/app_handle.h"
 
 namespace corvanta::commands {
 
@@ -40,6 +40,19 @@ std::optional<std::filesystem::path> find_data_dir(const shell::AppHandle& app);
 // one of them would leave the open connection writing to an unlinked file while its log is
 // replayed onto the new one.
 void refuse_live_data_file(const shell::AppHandle& app, const std::filesystem::path& target);
+
+// Whether `data_dir` is `folder` or lies anywhere below it, both resolved first (links, "..",
+// relative forms). False when either cannot be resolved.
+bool data_folder_inside(const std::filesystem::path& data_dir, const std::filesystem::path& folder);
+
+// Steps of a move that tests put other behaviour in place of: the folder of the running program
+// (which an update replaces whole; nullopt when unknown), and a step between writing the new
+// pointer and opening the new file, where a throw takes the path of a failed open.
+struct MoveSeams {
+    std::optional<std::filesystem::path> (*program_folder)();
+    void (*after_pointer_written)(const std::filesystem::path& new_file);
+};
+MoveSeams& move_seams();
 
 // Copies the live database into `dest_dir`, points `data_location` at it and switches to it.
 void set_data_location(const shell::AppHandle& app, db::Db& db, const std::string& dest_dir);

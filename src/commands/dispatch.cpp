@@ -242,6 +242,7 @@ std::optional<Reply> handle(shell::AppHandle& app, std::string_view name, std::s
     try {
         Arguments args(app, command->name, args_json, command->entry.byte_array_key);
         Body body = command->entry.read(args);
+        args.require_parsed();
         if (!run_body) return Reply{true, kNull};
         return Reply{true, body()};
     } catch (const ArgumentError& error) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/app.h"
+#include "shell/app_handle.h"
 #include "shell/ipc_reply.h"
 
 namespace corvanta::commands {

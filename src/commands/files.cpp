@@ -1,6 +1,7 @@
 #include "commands/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include "db/error.h"
 #include "db/paths.h"
 #include "posix/fd.h"
+#include "text/utf8.h"
 
 namespace corvanta::commands {
 
@@ -42,18 +44,31 @@ void sync_or_fail(int fd) {
     if (durability_calls().sync(fd) != 0) fail_io(errno);
 }
 
-// Makes a rename durable; a folder that cannot be opened or synced is not an error of the
-// rename itself, which has already happened.
 void sync_parent_folder(const fs::path& path) noexcept {
-    fs::path folder = path.parent_path();
-    if (folder.empty()) folder = ".";
+    const fs::path folder = path.parent_path();
+    sync_folder(folder.empty() ? fs::path(".") : folder);
+}
+
+}  // namespace
+
+void sync_folder(const fs::path& folder) noexcept {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     durability_calls().sync(fd);
     ::close(fd);
 }
 
-}  // namespace
+EntryKind entry_kind(const fs::path& path) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    switch (status.type()) {
+    case fs::file_type::not_found: return EntryKind::Missing;
+    case fs::file_type::regular: return EntryKind::RegularFile;
+    case fs::file_type::none:
+    case fs::file_type::unknown: return EntryKind::Unreachable;
+    default: return ec ? EntryKind::Unreachable : EntryKind::Other;
+    }
+}
 
 DurabilityCalls& durability_calls() {
     static DurabilityCalls calls{::fsync, ::rename};
@@ -106,12 +121,23 @@ void rename_over(const fs::path& from, const fs::path& to) {
     sync_parent_folder(to);
 }
 
+int create_empty_file(const fs::path& path) noexcept {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return errno;
+    ::close(fd);
+    return 0;
+}
+
 void remove_if_present(const fs::path& path) {
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) fail_io(errno);
 }
 
 void copy_file_synced(const fs::path& from, const fs::path& to) {
-    Fd source = open_or_fail(from, O_RDONLY);
+    // Without O_NONBLOCK the open of a named pipe would wait for a writer that never comes.
+    Fd source = open_or_fail(from, O_RDONLY | O_NONBLOCK);
+    struct stat info {};
+    if (::fstat(source.get(), &info) != 0) fail_io(errno);
+    if (!S_ISREG(info.st_mode)) throw db::AppError::io(text::display_path(from) + " is not a file");
     Fd target = open_or_fail(to, O_WRONLY | O_CREAT | O_TRUNC);
     char buffer[1 << 16];
     for (;;) {

@@ -29,10 +29,21 @@ void sync_file(const std::filesystem::path& path);
 // Renames `from` over `to`, replacing an existing file, and flushes the folder entry.
 void rename_over(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// Flushes a folder's entries (after a rename or a deletion in it); failures are ignored.
+void sync_folder(const std::filesystem::path& folder) noexcept;
+
+// What a path names, links followed, found without opening it (so a named pipe cannot block).
+enum class EntryKind { Missing, RegularFile, Other, Unreachable };
+EntryKind entry_kind(const std::filesystem::path& path);
+
+// Creates an empty file where there is no entry yet; 0, or the errno of the failure.
+int create_empty_file(const std::filesystem::path& path) noexcept;
+
 // Deletes the entry at `path` when there is one; Io for any other failure.
 void remove_if_present(const std::filesystem::path& path);
 
-// Copies `from` byte for byte to `to` (created or truncated) and flushes the copy.
+// Copies `from` byte for byte to `to` (created or truncated) and flushes the copy. Io when `from`
+// is not a regular file; a named pipe is refused without waiting on it.
 void copy_file_synced(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // The current UTC time as used in safety-copy names: 2026-03-14_09-05-07.

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "commands/data_location.h"
+#include "commands/maintenance.h"
 #include "db/database.h"
 #include "db/error.h"
 #include "text/utf8.h"
@@ -51,7 +52,9 @@ void setup_app(shell::AppHandle& app) {
     if (const auto* unavailable = std::get_if<UnavailableLocation>(&location)) {
         fatal_startup_error(app, "Corvanta data unavailable", unavailable_folder_message(unavailable->text, app));
     }
-    const fs::path data_file = data_dir(app) / kDataFileName;
+    const fs::path folder = data_dir(app);
+    remove_restore_leftovers(folder);
+    const fs::path data_file = folder / kDataFileName;
     std::optional<db::Connection> connection;
     try {
         connection.emplace(db::open_database(data_file));

@@ -5,8 +5,7 @@
 
 #include <memory>
 #include <string>
-
-#include "db/paths.h"
+#include <system_error>
 
 namespace corvanta::db {
 
@@ -18,6 +17,8 @@ constexpr const char* kVacuumInto = "VACUUM INTO ?1";
 constexpr const char* kCountPatientsTable =
     "SELECT count(*) FROM sqlite_master WHERE type='table' AND name='patients'";
 constexpr const char* kQuickCheck = "PRAGMA quick_check";
+constexpr const char* kCheckpointTruncate = "PRAGMA wal_checkpoint(TRUNCATE)";
+constexpr const char* kLeaveWal = "PRAGMA journal_mode = DELETE";
 constexpr const char* kEraseStatements[] = {
     "DELETE FROM trials", "DELETE FROM sessions", "DELETE FROM protocols", "DELETE FROM patients",
     "DELETE FROM settings",
@@ -42,10 +43,9 @@ void vacuum_into(Connection& connection, const fs::path& target) {
 
 Connection open_in_memory() { return open_connection(":memory:"); }
 
-BackupSource check_backup_source(std::string_view path) {
-    if (!is_whole_path(path)) return BackupSource::Unreadable;
+BackupSource check_backup_copy(const fs::path& copy) {
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(std::string(path).c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    const int rc = sqlite3_open_v2(copy.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
     const std::unique_ptr<sqlite3, int (*)(sqlite3*)> handle(raw, sqlite3_close);
     if (rc != SQLITE_OK) return BackupSource::Unreadable;
 
@@ -67,6 +67,26 @@ BackupSource check_backup_source(std::string_view path) {
                 sqlite3_step(statement.get()) == SQLITE_DONE;
     }
     return sound ? BackupSource::Usable : BackupSource::Unreadable;
+}
+
+bool checkpoint_whole_log(Connection& connection) {
+    Statement checkpoint = connection.prepare(kCheckpointTruncate);
+    return checkpoint.step() && checkpoint.integer_at(0, "busy") == 0;
+}
+
+void settle_restored_copy(const fs::path& copy) {
+    {
+        Connection connection = open_database(copy);
+        Statement leave_wal = connection.prepare(kLeaveWal);
+        // The mode stays "wal" when the log could not be written into the file.
+        if (!leave_wal.step() || leave_wal.text_view(0, "journal_mode") != "delete") {
+            throw AppError::database("the backup's recent changes could not be brought into it");
+        }
+    }
+    std::error_code ec;
+    const auto files = data_file_set(copy);
+    if (fs::exists(files[1], ec) || ec) throw AppError::database("the backup's recent changes could not be brought into it");
+    ::unlink(files[2].c_str());
 }
 
 void erase_all_rows(Connection& connection) {

@@ -3,7 +3,6 @@
 // erasing every row, and the -wal and -shm files SQLite keeps beside a data file.
 #include <array>
 #include <filesystem>
-#include <string_view>
 
 #include "db/database.h"
 
@@ -25,9 +24,19 @@ Connection open_in_memory();
 
 enum class BackupSource { Usable, Unreadable, NotABackup };
 
-// Opens `path` read-only on a connection of its own, closed again before this returns, looks for
-// a `patients` table, and checks the file's structure: a damaged file is Unreadable.
-BackupSource check_backup_source(std::string_view path);
+// Opens the private copy of a backup on a connection of its own (which brings in the copy's -wal),
+// closed again before this returns, looks for a `patients` table, and checks the file's
+// structure: a damaged file is Unreadable. Never run on the backup itself: reading a file in
+// write-ahead mode writes beside it.
+BackupSource check_backup_copy(const std::filesystem::path& copy);
+
+// Writes the whole write-ahead log into the data file and empties it. False when another
+// connection holds it open, so the file alone would miss committed changes.
+bool checkpoint_whole_log(Connection& connection);
+
+// Brings a checked copy of a backup to the current schema and writes its log into it, so that it
+// is whole as one file; Database error when a migration fails or the log cannot be written in.
+void settle_restored_copy(const std::filesystem::path& copy);
 
 // Deletes every row of every table, children first, in one transaction; rolled back on failure.
 void erase_all_rows(Connection& connection);

@@ -64,7 +64,6 @@ Statement Connection::prepare(std::string_view sql) { return Statement(*this, sq
 
 std::int64_t Connection::changes() const noexcept { return sqlite3_changes64(handle_); }
 
-std::int64_t Connection::last_insert_rowid() const noexcept { return sqlite3_last_insert_rowid(handle_); }
 
 // ---- Statement ----
 

@@ -40,7 +40,6 @@ public:
 
     // Rows changed by the last INSERT, UPDATE or DELETE.
     std::int64_t changes() const noexcept;
-    std::int64_t last_insert_rowid() const noexcept;
 
 private:
     sqlite3* handle_;

@@ -44,6 +44,19 @@ void bind_input(Statement& statement, std::string_view id, const PatientInput& i
         .bind(6, input.notes);
 }
 
+// The columns of a patient in the order of its JSON record.
+const Column<Patient> kColumns[] = {
+    {"id", &Patient::id},
+    {"external_id", &Patient::external_id},
+    {"first_name", &Patient::first_name},
+    {"last_name", &Patient::last_name},
+    {"dob", &Patient::dob},
+    {"notes", &Patient::notes},
+    {"archived", &Patient::archived},
+    {"created_at", &Patient::created_at},
+    {"updated_at", &Patient::updated_at},
+};
+
 [[noreturn]] void throw_not_found(std::string_view id) {
     throw AppError::not_found("patient " + std::string(id));
 }
@@ -54,33 +67,9 @@ PatientInput read_patient_input(const json::Value& value) {
     return json::read_struct(value, "PatientInput", input_fields());
 }
 
-Patient patient_from_row(const Statement& row) {
-    Patient p;
-    p.id = row.text("id");
-    p.external_id = row.optional_text("external_id");
-    p.first_name = row.text("first_name");
-    p.last_name = row.text("last_name");
-    p.dob = row.optional_text("dob");
-    p.notes = row.text("notes");
-    p.archived = row.flag("archived");
-    p.created_at = row.text("created_at");
-    p.updated_at = row.text("updated_at");
-    return p;
-}
+Patient patient_from_row(const Statement& row) { return record_from_row(row, kColumns); }
 
-void write_json(json::Writer& out, const Patient& p) {
-    out.begin_object();
-    out.key("id").string(p.id);
-    out.key("external_id").string(p.external_id);
-    out.key("first_name").string(p.first_name);
-    out.key("last_name").string(p.last_name);
-    out.key("dob").string(p.dob);
-    out.key("notes").string(p.notes);
-    out.key("archived").boolean(p.archived);
-    out.key("created_at").string(p.created_at);
-    out.key("updated_at").string(p.updated_at);
-    out.end_object();
-}
+void write_json(json::Writer& out, const Patient& patient) { write_record(out, patient, kColumns); }
 
 std::string to_json(const Patient& patient) { return record_to_json(patient); }
 

@@ -31,6 +31,17 @@ const std::vector<Field>& input_fields() {
     return fields;
 }
 
+// The columns of a protocol in the order of its JSON record.
+const Column<Protocol> kColumns[] = {
+    {"id", &Protocol::id},
+    {"name", &Protocol::name},
+    {"test_type", &Protocol::test_type},
+    {"params_json", &Protocol::params_json},
+    {"is_builtin", &Protocol::is_builtin},
+    {"archived", &Protocol::archived},
+    {"created_at", &Protocol::created_at},
+};
+
 }  // namespace
 
 ProtocolInput read_protocol_input(const json::Value& value) {
@@ -46,29 +57,9 @@ std::vector<BuiltinProtocolDef> read_builtin_protocol_defs(const json::Value& va
     return json::read_array<BuiltinProtocolDef>(value, read_builtin_protocol_def);
 }
 
-Protocol protocol_from_row(const Statement& row) {
-    Protocol p;
-    p.id = row.text("id");
-    p.name = row.text("name");
-    p.test_type = row.text("test_type");
-    p.params_json = row.text("params_json");
-    p.is_builtin = row.flag("is_builtin");
-    p.archived = row.flag("archived");
-    p.created_at = row.text("created_at");
-    return p;
-}
+Protocol protocol_from_row(const Statement& row) { return record_from_row(row, kColumns); }
 
-void write_json(json::Writer& out, const Protocol& p) {
-    out.begin_object();
-    out.key("id").string(p.id);
-    out.key("name").string(p.name);
-    out.key("test_type").string(p.test_type);
-    out.key("params_json").string(p.params_json);
-    out.key("is_builtin").boolean(p.is_builtin);
-    out.key("archived").boolean(p.archived);
-    out.key("created_at").string(p.created_at);
-    out.end_object();
-}
+void write_json(json::Writer& out, const Protocol& protocol) { write_record(out, protocol, kColumns); }
 
 std::string to_json(const Protocol& protocol) { return record_to_json(protocol); }
 

@@ -57,12 +57,8 @@ const std::vector<Field>& input_fields() {
 }
 
 // The columns of a session in the order of its JSON record.
-using Member = std::variant<std::string Session::*, std::optional<std::string> Session::*, std::int64_t Session::*>;
-struct Column {
-    const char* name;
-    Member member;
-};
-const Column kColumns[] = {
+using SessionColumn = Column<Session>;
+const SessionColumn kColumns[] = {
     {"id", &Session::id},
     {"patient_id", &Session::patient_id},
     {"protocol_id", &Session::protocol_id},
@@ -79,42 +75,17 @@ const Column kColumns[] = {
     {"readiness_json", &Session::readiness_json},
 };
 
-void read_column(const Statement& row, const char* name, std::string& out) { out = row.text(name); }
-void read_column(const Statement& row, const char* name, std::optional<std::string>& out) {
-    out = row.optional_text(name);
-}
-void read_column(const Statement& row, const char* name, std::int64_t& out) { out = row.integer(name); }
-
-void write_value(json::Writer& out, const std::string& value) { out.string(value); }
-void write_value(json::Writer& out, const std::optional<std::string>& value) { out.string(value); }
-void write_value(json::Writer& out, std::int64_t value) { out.integer(value); }
-
 }  // namespace
 
 SessionInput read_session_input(const json::Value& value) {
     return json::read_struct(value, "SessionInput", input_fields());
 }
 
-Session session_from_row(const Statement& row) {
-    Session s;
-    for (const Column& column : kColumns) {
-        std::visit([&](auto member) { read_column(row, column.name, s.*member); }, column.member);
-    }
-    return s;
-}
+Session session_from_row(const Statement& row) { return record_from_row(row, kColumns); }
 
-void write_members(json::Writer& out, const Session& s) {
-    for (const Column& column : kColumns) {
-        out.key(column.name);
-        std::visit([&](auto member) { write_value(out, s.*member); }, column.member);
-    }
-}
+void write_members(json::Writer& out, const Session& s) { write_record_members(out, s, kColumns); }
 
-void write_json(json::Writer& out, const Session& session) {
-    out.begin_object();
-    write_members(out, session);
-    out.end_object();
-}
+void write_json(json::Writer& out, const Session& session) { write_record(out, session, kColumns); }
 
 std::string to_json(const Session& session) { return record_to_json(session); }
 
@@ -165,7 +136,7 @@ std::string list_all_sessions_json(Connection& connection) {
     // What goes before each value: the separator and the key.
     static const std::vector<std::string> prefixes = [] {
         std::vector<std::string> out;
-        for (const Column& column : kColumns) out.push_back((out.empty() ? "{" : ",") + json::quote(column.name) + ":");
+        for (const SessionColumn& column : kColumns) out.push_back((out.empty() ? "{" : ",") + json::quote(column.name) + ":");
         return out;
     }();
     Statement statement(connection, kSelectAll);
@@ -186,7 +157,7 @@ std::string list_all_sessions_json(Connection& connection) {
         first = false;
         for (std::size_t c = 0; c < std::size(kColumns); ++c) {
             out += prefixes[c];
-            const Member& member = kColumns[c].member;
+            const SessionColumn::Member& member = kColumns[c].member;
             if (std::holds_alternative<std::int64_t Session::*>(member)) {
                 out += std::to_string(statement.integer_at(index[c], kColumns[c].name));
             } else if (std::holds_alternative<std::optional<std::string> Session::*>(member) &&

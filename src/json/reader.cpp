@@ -48,6 +48,7 @@ public:
 
     Value root;
     std::string error;
+    std::string open_member;  // the top-level member whose value is being read
 
     bool null() { return scalar(Value{}); }
     bool boolean(bool b) {
@@ -92,6 +93,7 @@ public:
     bool start_object(std::size_t) { return open(Kind::Object); }
     bool key(std::string& k) {
         if (in_bytes_) return true;
+        if (stack_.size() == 1) open_member = k;
         if (bytes_ != nullptr && stack_.size() == 1) capture_next_ = k == byte_key_;
         stack_.back()->members.emplace_back(std::move(k), Value{});
         return true;
@@ -120,6 +122,7 @@ private:
     }
     bool scalar(Value&& v) {
         if (!in_bytes_) {
+            if (stack_.size() == 1) open_member.clear();
             place(std::move(v));
         } else if (skip_depth_ == 0) {
             byte_element(v);
@@ -153,9 +156,11 @@ private:
             stack_.pop_back();
         } else if (skip_depth_ > 0) {
             --skip_depth_;
+            return true;
         } else {
             in_bytes_ = false;
         }
+        if (stack_.size() == 1) open_member.clear();
         return true;
     }
     // Keeps a byte; the first element that is none refuses the whole array.
@@ -276,7 +281,7 @@ namespace {
 Value build(std::string_view text, TreeBuilder& builder) {
     if (auto error = stray_byte_error(text)) throw ParseError(*error);
     const bool ok = nlohmann::json::sax_parse(text.begin(), text.end(), &builder);
-    if (!ok) throw ParseError(builder.error.empty() ? "invalid JSON" : builder.error);
+    if (!ok) throw ParseError(builder.error.empty() ? "invalid JSON" : builder.error, builder.open_member);
     return std::move(builder.root);
 }
 
@@ -289,6 +294,9 @@ Value parse(std::string_view text) {
 
 Value parse(std::string_view text, std::string_view key, ByteArrayMember& out) {
     out = {};
+    // Every element takes at least two characters ("0,"): room for them all is only address
+    // space until written, where growing by doubling would hold the bytes twice for a moment.
+    out.bytes.reserve(text.size() / 2 + 1);
     TreeBuilder builder(key, out);
     try {
         return build(text, builder);

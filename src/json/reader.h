@@ -27,7 +27,14 @@ public:
 // Text that is not JSON at all; the message carries line and column.
 class ParseError : public ReadError {
 public:
-    using ReadError::ReadError;
+    explicit ParseError(const std::string& message, std::string member = {})
+        : ReadError(message), member_(std::move(member)) {}
+    // The key of the top-level object's member whose value was being read; empty when the fault
+    // lies outside every member's value.
+    const std::string& member() const noexcept { return member_; }
+
+private:
+    std::string member_;
 };
 
 enum class Kind { Null, Boolean, Unsigned, Signed, Float, String, Array, Object };

@@ -9,7 +9,8 @@ ArgumentReader::ArgumentReader(std::string_view command, std::string_view args_j
     : command_(command), byte_array_key_(byte_array_key) {
     try {
         object_ = byte_array_key.empty() ? json::parse(args_json) : json::parse(args_json, byte_array_key, bytes_);
-    } catch (const json::ReadError&) {
+    } catch (const json::ParseError& error) {
+        parse_error_ = error;
     }
     if (object_.kind != json::Kind::Object) {
         object_ = json::Value{};
@@ -22,6 +23,17 @@ std::vector<std::uint8_t> ArgumentReader::byte_array(std::string_view key) {
     if (key != byte_array_key_ || value.kind != json::Kind::Array) return required(key, json::read_bytes);
     if (bytes_.refusal) refuse(key, *bytes_.refusal);
     return std::move(bytes_.bytes);
+}
+
+const json::Value* ArgumentReader::find(std::string_view key) const {
+    require_parsed();
+    return object_.find(key);
+}
+
+void ArgumentReader::require_parsed() const {
+    if (!parse_error_) return;
+    if (!parse_error_->member().empty()) refuse(parse_error_->member(), parse_error_->what());
+    throw ArgumentError("invalid args for command `" + command_ + "`: " + parse_error_->what());
 }
 
 const json::Value& ArgumentReader::present(std::string_view key) const {

@@ -23,13 +23,15 @@ public:
 
 class ArgumentReader {
 public:
-    // Text that is not a JSON object holds no keys: every key is then missing.
+    // Text that is JSON but not an object holds no keys: every key is then missing. Text that is
+    // not JSON is refused, at the first key read, with the parser's message, naming the key in
+    // whose value the parser stopped when there is one.
     // `byte_array_key`: the key of the command's byte array, if it has one, which is read
     // straight into bytes while the text is parsed.
     ArgumentReader(std::string_view command, std::string_view args_json, std::string_view byte_array_key = {});
 
     // The member of that key, or null when absent.
-    const json::Value* find(std::string_view key) const { return object_.find(key); }
+    const json::Value* find(std::string_view key) const;
     const json::Value& object() const { return object_; }
     std::string_view command() const { return command_; }
 
@@ -58,6 +60,8 @@ public:
     std::vector<std::uint8_t> byte_array(std::string_view key);
 
     [[noreturn]] void refuse(std::string_view key, std::string_view reason) const;
+    // Refuses text that is not JSON; every key read checks it, and so does a command that reads none.
+    void require_parsed() const;
 
 private:
     // The member of that key; refused as missing when absent.
@@ -74,6 +78,7 @@ private:
 
     std::string command_;
     json::Value object_;
+    std::optional<json::ParseError> parse_error_;
     std::string byte_array_key_;
     json::ByteArrayMember bytes_;
 };

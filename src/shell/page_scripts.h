@@ -4,7 +4,9 @@
 // The bridge script, placed at document start:
 // window.__CORVANTA_IPC__:
 //   invoke(command, args) -> Promise: posts {"cmd", "args": JSON text} to the native handler
-//     named `handler_name`;
+//     named `handler_name`; a message longer than kBridgePieceLength goes as pieces
+//     {piece, at, size, last}, each posted once the one before is answered (every one but the
+//     last is answered at once), and later messages wait until its last piece is posted;
 //     resolves with the parsed result, rejects with the error's text.
 //   listen(event, handler) -> unlisten(): native events, handler({event, payload});
 //     "window:resized" carries the inner size {width, height} in physical pixels.
@@ -16,6 +18,9 @@
 #include <nlohmann/json_fwd.hpp>
 
 namespace corvanta::shell {
+
+// The longest message, in UTF-16 units, that the bridge posts whole.
+inline constexpr std::size_t kBridgePieceLength = 1 << 20;
 
 // The start of the native handler's name; the rest is a secret of the running process.
 inline constexpr std::string_view kMessageHandlerName = "corvanta";

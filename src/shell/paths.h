@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "shell/app.h"
+#include "shell/app_handle.h"
 
 namespace corvanta::shell {
 

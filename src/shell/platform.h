@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/app.h"
+#include "shell/app_handle.h"
 
 namespace corvanta::shell {
 

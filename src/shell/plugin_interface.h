@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell/app.h"
+#include "shell/app_handle.h"
 #include "shell/argument_reader.h"
 #include "shell/ipc_reply.h"
 #include "shell/platform.h"

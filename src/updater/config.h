@@ -1,5 +1,6 @@
 #pragma once
 // Where the program looks for updates and whose signature it trusts, fixed at build time.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -33,11 +34,20 @@ inline constexpr std::string_view kTarget = "linux-armv7";
 #error "no update target for this architecture"
 #endif
 
+// What a package may cost before it is refused: a signed package is still trusted no further
+// than the disk and memory it may take.
+struct Limits {
+    std::uint64_t download_bytes = std::uint64_t{256} << 20;
+    std::uint64_t unpacked_bytes = std::uint64_t{1} << 30;
+    std::uint64_t entries = 10000;
+};
+
 struct Config {
     std::string endpoint = std::string(kEndpoint);
     std::string public_key = std::string(kPublicKey);
     std::string current_version = std::string(kCurrentVersion);
     std::string target = std::string(kTarget);
+    Limits limits;
 };
 
 }  // namespace corvanta::updater

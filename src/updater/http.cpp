@@ -25,6 +25,7 @@ struct Transfer {
     std::stop_token stop;
     std::function<bool(const char*, std::size_t)> sink;  // false stops the transfer
     std::string sink_error;
+    std::string too_large_error;  // for a length announced above the limit
 };
 
 std::size_t on_write(char* data, std::size_t size, std::size_t count, void* user) {
@@ -84,6 +85,8 @@ void perform(CURL* h, Transfer& transfer) {
             curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
             throw UpdateError("the update server answered with code " + std::to_string(status));
         }
+        case CURLE_FILESIZE_EXCEEDED:
+            throw UpdateError(transfer.too_large_error);
         case CURLE_UNSUPPORTED_PROTOCOL:
         case CURLE_URL_MALFORMAT:
             throw UpdateError("the update address is not a secure web address");
@@ -102,12 +105,16 @@ void perform(CURL* h, Transfer& transfer) {
     }
 }
 
+std::string too_large_message(std::uint64_t max_bytes) {
+    return "the update package is larger than " + std::to_string(max_bytes >> 20) + " MiB";
+}
+
 }  // namespace
 
 std::string fetch_text(const std::string& url, const Transport& transport, std::size_t max_bytes,
                        std::stop_token stop) {
     std::string body;
-    Transfer transfer{stop, nullptr, {}};
+    Transfer transfer{stop, nullptr, {}, {}};
     transfer.sink = [&](const char* data, std::size_t size) {
         if (body.size() + size > max_bytes) {
             transfer.sink_error = "the update list is too large";
@@ -122,12 +129,23 @@ std::string fetch_text(const std::string& url, const Transport& transport, std::
     return body;
 }
 
-void download_to(const std::string& url, int fd, const Transport& transport, const ProgressFn& on_progress,
-                 std::stop_token stop) {
+void download_to(const std::string& url, int fd, const Transport& transport, std::uint64_t max_bytes,
+                 const ChunkFn& on_chunk, const ProgressFn& on_progress, std::stop_token stop) {
     Progress progress;
     CURL* handle = nullptr;
-    Transfer transfer{stop, nullptr, {}};
+    Transfer transfer{stop, nullptr, {}, {}};
     transfer.sink = [&](const char* data, std::size_t size) {
+        // Counted before a byte is kept: a server that never stops must not fill the disk.
+        if (size > max_bytes - progress.received) {
+            transfer.sink_error = too_large_message(max_bytes);
+            return false;
+        }
+        try {
+            if (on_chunk) on_chunk(data, size);
+        } catch (const std::exception& e) {
+            transfer.sink_error = e.what();
+            return false;
+        }
         for (std::size_t done = 0; done < size;) {
             const ssize_t n = ::write(fd, data + done, size - done);
             if (n < 0) {
@@ -151,6 +169,9 @@ void download_to(const std::string& url, int fd, const Transport& transport, con
     };
     auto curl = make_handle(url, transport, transfer);
     handle = curl.get();
+    // Refused from the announced length, before the body comes.
+    curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(max_bytes));
+    transfer.too_large_error = too_large_message(max_bytes);
     perform(handle, transfer);
 }
 

@@ -25,8 +25,12 @@ using ProgressFn = std::function<void(const Progress&)>;
 std::string fetch_text(const std::string& url, const Transport& transport, std::size_t max_bytes,
                        std::stop_token stop);
 
-// Streams the body of a GET into the open file descriptor. Throws UpdateError or Cancelled.
-void download_to(const std::string& url, int fd, const Transport& transport, const ProgressFn& on_progress,
-                 std::stop_token stop);
+// Each chunk of a download as it arrives, before it is written.
+using ChunkFn = std::function<void(const char* data, std::size_t size)>;
+
+// Streams the body of a GET into the open file descriptor, refusing it as soon as its announced
+// length or the bytes received pass max_bytes. Throws UpdateError or Cancelled.
+void download_to(const std::string& url, int fd, const Transport& transport, std::uint64_t max_bytes,
+                 const ChunkFn& on_chunk, const ProgressFn& on_progress, std::stop_token stop);
 
 }  // namespace corvanta::updater

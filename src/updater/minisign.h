@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <sodium.h>
 #include <string>
 #include <string_view>
 
@@ -30,8 +31,32 @@ PublicKey parse_public_key(std::string_view text);
 // The text of a .minisig file, or its Base64 as an update manifest carries it. Throws UpdateError.
 Signature parse_signature(std::string_view text);
 
+// Checks bytes against a signature as they arrive, so that nothing needs the whole file at once.
+class SignatureCheck {
+public:
+    // Throws UpdateError when another key made the signature.
+    SignatureCheck(const Signature& signature, const PublicKey& key);
+    void update(const void* data, std::size_t size) noexcept;
+    // Throws UpdateError unless the signature covers exactly the bytes given and its trusted
+    // comment.
+    void finish();
+
+private:
+    void check_file_signature();
+
+    Signature signature_;
+    PublicKey key_;
+    crypto_generichash_state blake2b_{};  // the prehashed form
+    crypto_hash_sha512_state sha512_{};   // the legacy form: Ed25519's own hash, fed as bytes come
+};
+
 // Throws UpdateError unless the signature, made by this key, covers the file's exact bytes and
 // its trusted comment.
 void verify_file(const std::filesystem::path& file, const Signature& signature, const PublicKey& key);
+
+// Throws UpdateError unless the trusted comment's "version:" field names exactly `version`: an
+// older signed package must not pass for a newer one. The comment's own signature is checked by
+// SignatureCheck::finish.
+void require_signed_version(const Signature& signature, const std::string& version);
 
 }  // namespace corvanta::updater

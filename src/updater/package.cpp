@@ -6,6 +6,7 @@
 #include <zip.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -64,7 +65,29 @@ mode_t entry_mode(zip_t* archive, zip_uint64_t index, bool& is_link) {
     return (mode & 0111) ? 0755 : 0644;
 }
 
-void write_entry(zip_t* archive, zip_uint64_t index, const fs::path& target, mode_t mode) {
+std::string too_large(const Limits& limits) {
+    return "the update package would unpack to more than " + std::to_string(limits.unpacked_bytes >> 20) + " MiB";
+}
+
+// The sizes the zip's own directory declares, checked before anything is written.
+void check_declared_size(zip_t* archive, zip_int64_t count, const Limits& limits) {
+    if (count < 0) throw UpdateError(kDamaged);
+    if (static_cast<std::uint64_t>(count) > limits.entries)
+        throw UpdateError("the update package holds more than " + std::to_string(limits.entries) + " files");
+    std::uint64_t total = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+            throw UpdateError(kDamaged);
+        if (st.size > limits.unpacked_bytes - total) throw UpdateError(too_large(limits));
+        total += st.size;
+    }
+}
+
+// `written` counts across entries: a declared size may lie, the bytes written do not.
+void write_entry(zip_t* archive, zip_uint64_t index, const fs::path& target, mode_t mode, const Limits& limits,
+                 std::uint64_t& written) {
     std::unique_ptr<zip_file_t, ZipFileDeleter> entry(zip_fopen_index(archive, index, 0));
     if (!entry) throw UpdateError(kDamaged);
     Fd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
@@ -77,6 +100,8 @@ void write_entry(zip_t* archive, zip_uint64_t index, const fs::path& target, mod
         const zip_int64_t n = zip_fread(entry.get(), buffer.data(), buffer.size());
         if (n < 0) throw UpdateError(kDamaged);
         if (n == 0) break;
+        if (static_cast<std::uint64_t>(n) > limits.unpacked_bytes - written) throw UpdateError(too_large(limits));
+        written += static_cast<std::uint64_t>(n);
         for (zip_int64_t done = 0; done < n;) {
             const ssize_t w = ::write(out.get(), buffer.data() + done, static_cast<std::size_t>(n - done));
             if (w < 0) {
@@ -99,13 +124,15 @@ void sync_folder(const fs::path& folder) noexcept {
 
 }  // namespace
 
-void unpack_package(const fs::path& zip, const fs::path& dest) {
+void unpack_package(const fs::path& zip, const fs::path& dest, const Limits& limits) {
     int error = 0;
     std::unique_ptr<zip_t, ZipDeleter> archive(zip_open(zip.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
     if (!archive) throw UpdateError(kDamaged);
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    check_declared_size(archive.get(), count, limits);
     if (::mkdir(dest.c_str(), 0755) != 0) fail_io("the update could not be unpacked", errno);
 
-    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    std::uint64_t written = 0;
     std::vector<fs::path> folders{dest};
     for (zip_int64_t i = 0; i < count; ++i) {
         const auto index = static_cast<zip_uint64_t>(i);
@@ -126,7 +153,7 @@ void unpack_package(const fs::path& zip, const fs::path& dest) {
             if (ec) fail_io("the update could not be unpacked", ec.value());
             folders.push_back(target);
         } else {
-            write_entry(archive.get(), index, target, mode);
+            write_entry(archive.get(), index, target, mode, limits, written);
             folders.push_back(target.parent_path());
         }
     }

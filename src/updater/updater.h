@@ -30,14 +30,25 @@ struct InstallResult {
     std::string error;  // for failed and cancelled
 };
 
-CheckResult check(const Config& config, const Transport& transport, std::stop_token stop = {}) noexcept;
+// With an install folder, first removes the staging folders that earlier installs, killed
+// before they could tidy up, left beside it.
+CheckResult check(const Config& config, const Transport& transport, std::stop_token stop = {},
+                  const std::optional<std::filesystem::path>& install_dir = std::nullopt) noexcept;
 
-// Downloads the update's package into a staging folder beside install_dir, verifies its
-// signature against the configured key, unpacks it there and only then swaps it in for
-// install_dir. On any failure or cancellation install_dir is left as it was.
+// Removes this updater's own staging folders beside install_dir that no running install holds.
+// Anything else there is left alone.
+void remove_stale_staging(const std::filesystem::path& install_dir) noexcept;
+
+// Downloads the update's package into a staging folder beside install_dir, verifying its
+// signature against the configured key as it arrives, unpacks it there and only then swaps it in
+// for install_dir. Refuses while data_folder, the practice's data folder, is inside install_dir,
+// and when it is not known. On any failure or cancellation install_dir and its parent are left
+// as they were.
 InstallResult download_and_install(const Config& config, const Update& update,
-                                   const std::filesystem::path& install_dir, const Transport& transport,
-                                   const ProgressFn& on_progress, std::stop_token stop = {}) noexcept;
+                                   const std::filesystem::path& install_dir,
+                                   const std::optional<std::filesystem::path>& data_folder,
+                                   const Transport& transport, const ProgressFn& on_progress,
+                                   std::stop_token stop = {}) noexcept;
 
 // The folder of the running program, which an update replaces whole. After an install the
 // program to start again is this folder's kProgramFileName, not the running executable's old
@@ -54,8 +65,10 @@ public:
     Updater(const Updater&) = delete;
     Updater& operator=(const Updater&) = delete;
 
-    void check(std::function<void(CheckResult)> on_done);
-    void download_and_install(Update update, std::filesystem::path install_dir, ProgressFn on_progress,
+    void check(std::function<void(CheckResult)> on_done,
+               std::optional<std::filesystem::path> install_dir = std::nullopt);
+    void download_and_install(Update update, std::filesystem::path install_dir,
+                              std::optional<std::filesystem::path> data_folder, ProgressFn on_progress,
                               std::function<void(InstallResult)> on_done);
     // Asks all running work to stop; each reports back as it ends.
     void cancel();

@@ -1,6 +1,6 @@
-// The script bridge's command thread in the real web view: program commands one at a time in
-// the order sent, off the window's thread, shell commands answered meanwhile, and commands still
-// waiting when the bridge goes carried out all the same.
+// The router's command thread behind the real web view: program commands one at a time in the
+// order sent, off the window's thread, shell commands answered meanwhile, and commands still
+// waiting at shutdown carried out all the same.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -14,39 +14,21 @@
 #include "gtk_support.h"
 #include "shell/config.h"
 #include "shell/gtk/bridge_endpoint.h"
+#include "shell/gtk/main_loop.h"
 #include "shell/gtk/main_window.h"
 #include "shell/gtk/page_scheme.h"
+#include "shell/page_scripts.h"
 #include "shell/plugins/builtin_plugins.h"
 #include "shell/router.h"
 
 namespace corvanta::shell::gtk {
 namespace {
 
-TEST(BridgeMessage, CommandAsTheRouterReadsIt) {
-    const struct {
-        const char* message;
-        std::optional<std::string_view> command;
-    } cases[] = {
-        {R"({"cmd":"get_patient","args":"{\"id\":\"a\"}"})", "get_patient"},
-        {" {\n\"args\" : \"{}\" ,\t\"cmd\" : \"list_patients\" } ", "list_patients"},
-        {R"({"cmd":"plugin:window|close","args":"{}"})", "plugin:window|close"},
-        // Quotes and backslashes inside the arguments' text do not end it early.
-        {R"({"cmd":"save_binary_file","args":"{\"path\":\"C:\\\\x\\\"\",\"cmd\":1}"})", "save_binary_file"},
-        // Of two "cmd" members the router takes the last.
-        {R"({"cmd":"get_patient","cmd":"plugin:window|close"})", "plugin:window|close"},
-        {R"({"args":"{}"})", std::nullopt},
-        // Shapes only a full reader can judge stay with the router on the window's thread.
-        {R"({"c\u006dd":"plugin:window|close","cmd":"get_patient"})", std::nullopt},
-        {R"({"cmd":"get_p\u0061tient"})", std::nullopt},
-        {R"({"cmd":"get_patient","args":{}})", std::nullopt},
-        {R"({"cmd":"get_patient"} trailing)", std::nullopt},
-        {R"({"cmd":"get_patient")", std::nullopt},
-        {R"({"cmd":"get_patient",})", std::nullopt},
-        {R"(["get_patient"])", std::nullopt},
-        {"", std::nullopt},
-    };
-    for (const auto& c : cases) EXPECT_EQ(bridge_message_command(c.message), c.command) << c.message;
-}
+// The real main loop carries the answers from the command thread.
+class MainLoopPlatform : public testing::FakePlatform {
+public:
+    void dispatch(std::function<void()> work) override { post_to_main_loop(std::move(work)); }
+};
 
 // A web view whose program commands are recorded: "hold" waits until the test lets it go,
 // "echo" answers its arguments.
@@ -118,7 +100,7 @@ protected:
     std::string run_in_page(const std::string& body) { return testing::run_in_page(window_->web_view(), body); }
 
     testing::FakeApp app_;
-    testing::FakePlatform platform_;
+    MainLoopPlatform platform_;
     Runtime runtime_{app_, platform_, false, {}};
     testing::AssetFixture files_;
     std::unique_ptr<AssetTable> table_;
@@ -161,7 +143,7 @@ TEST_F(CommandThreadTest, ProgramCommandsRunInOrderOffTheWindowThreadWhileShellC
     }
 }
 
-TEST_F(CommandThreadTest, CommandsWaitingWhenTheBridgeGoesAreStillCarriedOut) {
+TEST_F(CommandThreadTest, CommandsWaitingAtShutdownAreStillCarriedOut) {
     // Messages reach the native side in the order sent: once the shell command is answered, the
     // program commands before it are queued.
     EXPECT_EQ(run_in_page(R"(
@@ -171,8 +153,27 @@ TEST_F(CommandThreadTest, CommandsWaitingWhenTheBridgeGoesAreStillCarriedOut) {
         return await ipc.invoke("plugin:window|is_decorated");)"),
               "false");
     release();
-    bridge_.reset();
+    EXPECT_TRUE(router_->shutdown());
     EXPECT_EQ(calls(), (std::vector<std::string>{"hold {}", R"(echo {"n":1})", R"(echo {"n":2})", R"(echo {"n":3})"}));
+}
+
+TEST_F(CommandThreadTest, LongMessagesArriveWholeAndInTheOrderSent) {
+    // Two messages longer than a piece, the first with a surrogate pair where its first piece
+    // would end, and short ones sent between and after them.
+    EXPECT_EQ(run_in_page(R"(
+        const ipc = window.__CORVANTA_IPC__;
+        const piece = )" + std::to_string(kBridgePieceLength) + R"(;
+        const before = JSON.stringify({ cmd: "echo", args: JSON.stringify({ t: "X" }) }).indexOf("X");
+        const first = "a".repeat(piece - 1 - before) + "\u{1F600}" + "\u00fc".repeat(1000) + "b".repeat(piece);
+        const second = "\u00e9\"\\".repeat(piece);
+        const answers = await Promise.all([
+          ipc.invoke("echo", { t: first }), ipc.invoke("echo", { n: 1 }),
+          ipc.invoke("echo", { t: second }), ipc.invoke("echo", { n: 2 })]);
+        return [answers[0].t === first, answers[1].n, answers[2].t === second, answers[3].n];)"),
+              "[true,1,true,2]");
+    std::vector<std::string> order;
+    for (const std::string& call : calls()) order.push_back(call.size() > 100 ? "long" : call);
+    EXPECT_EQ(order, (std::vector<std::string>{"long", R"(echo {"n":1})", "long", R"(echo {"n":2})"}));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "fake_app.h"
 #include "fake_platform.h"
 #include "gtk_support.h"
-#include "lib.h"
+#include "program.h"
 #include "shell/gtk/main_window.h"
 #include "shell/gtk/page_scheme.h"
 #include "shell/gtk/bridge_endpoint.h"
@@ -123,7 +123,7 @@ TEST_F(GtkWindowTest, ServesThePageWithItsPolicyAndCarriesBridgeCalls) {
         [[noreturn]] void exit(int) override { std::abort(); }
         WatchId watch_fd(int, std::function<void()>) override { return 0; }
         void unwatch_fd(WatchId) override {}
-        void dispatch(std::function<void()>) override {}
+        void dispatch(std::function<void()> work) override { post_to_main_loop(std::move(work)); }
     } platform;
     Runtime runtime{app, platform, false, {}};
     auto window_commands = window_module();

@@ -2,39 +2,19 @@
 
 #include <sys/random.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <exception>
 #include <memory>
 
-#include "shell/gtk/main_loop.h"
+#include "shell/config.h"
 #include "shell/page_scripts.h"
 
 namespace corvanta::shell::gtk {
 
 namespace {
 
-constexpr std::string_view kShellCommandPrefixes[] = {"plugin:", "automation:"};
-
-std::size_t skip_blanks(std::string_view text, std::size_t at) {
-    while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r')) ++at;
-    return at;
-}
-
-// The end (the closing quote) of the JSON string whose opening quote is at `open`.
-std::optional<std::size_t> string_end(std::string_view text, std::size_t open) {
-    std::size_t at = open + 1;
-    for (;;) {
-        const std::size_t quote = text.find('"', at);
-        if (quote == std::string_view::npos) return std::nullopt;
-        std::size_t backslashes = 0;
-        while (quote - backslashes > open + 1 && text[quote - backslashes - 1] == '\\') ++backslashes;
-        if (backslashes % 2 == 0) return quote;
-        at = quote + 1;
-    }
-}
-
-// One answer to one message, given at most once, always on the main loop's thread.
+// One answer to one message, given at most once, on the main loop's thread.
 class PendingReply {
 public:
     PendingReply(JSCContext* context, WebKitScriptMessageReply* reply)
@@ -86,42 +66,14 @@ std::string secret_suffix() {
     return out;
 }
 
-}  // namespace
-
-std::optional<std::string_view> bridge_message_command(std::string_view message) {
-    std::size_t at = skip_blanks(message, 0);
-    if (at >= message.size() || message[at] != '{') return std::nullopt;
-    at = skip_blanks(message, at + 1);
-    std::optional<std::string_view> command;
-    bool first = true;
-    while (at < message.size() && message[at] != '}') {
-        if (!first) {
-            if (message[at] != ',') return std::nullopt;
-            at = skip_blanks(message, at + 1);
-        }
-        first = false;
-        if (at >= message.size() || message[at] != '"') return std::nullopt;
-        const std::optional<std::size_t> key_end = string_end(message, at);
-        if (!key_end) return std::nullopt;
-        const std::string_view key = message.substr(at + 1, *key_end - at - 1);
-        // An escaped key might spell "cmd" in a way only a full reader sees.
-        if (key.find('\\') != std::string_view::npos) return std::nullopt;
-        at = skip_blanks(message, *key_end + 1);
-        if (at >= message.size() || message[at] != ':') return std::nullopt;
-        at = skip_blanks(message, at + 1);
-        // The bridge sends only string members.
-        if (at >= message.size() || message[at] != '"') return std::nullopt;
-        const std::optional<std::size_t> value_end = string_end(message, at);
-        if (!value_end) return std::nullopt;
-        if (key == "cmd") {
-            command = message.substr(at + 1, *value_end - at - 1);
-            if (command->find('\\') != std::string_view::npos) return std::nullopt;
-        }
-        at = skip_blanks(message, *value_end + 1);
-    }
-    if (at >= message.size() || skip_blanks(message, at + 1) != message.size()) return std::nullopt;
-    return command;
+// Appends the string `value` as UTF-8.
+void append_text(std::string& out, JSCValue* value) {
+    gchar* text = jsc_value_to_string(value);
+    if (text) out += text;
+    g_free(text);
 }
+
+}  // namespace
 
 BridgeEndpoint::BridgeEndpoint(BridgeHandler handler)
     : handler_(std::move(handler)), manager_(webkit_user_content_manager_new()) {
@@ -140,84 +92,47 @@ BridgeEndpoint::BridgeEndpoint(BridgeHandler handler)
 
 BridgeEndpoint::~BridgeEndpoint() {
     g_signal_handlers_disconnect_by_data(manager_, this);
-    {
-        std::lock_guard guard(mutex_);
-        stopping_ = true;
-    }
-    wake_.notify_one();
-    if (command_thread_.joinable()) command_thread_.join();
     g_object_unref(manager_);
-}
-
-bool BridgeEndpoint::runs_on_command_thread(std::string_view message) {
-    if (!loop_delivering_) {
-        // The window is attached while the main loop runs its first task, which also runs the
-        // start-up hook and then readies the router; a message seen at the loop's own level
-        // (not inside a dialog that task opened) comes after all of it.
-        if (view_ == nullptr || g_main_depth() > 1) return false;
-        loop_delivering_ = true;
-    }
-    const std::optional<std::string_view> command = bridge_message_command(message);
-    if (!command) return false;
-    for (std::string_view prefix : kShellCommandPrefixes) {
-        if (command->starts_with(prefix)) return false;
-    }
-    return true;
-}
-
-void BridgeEndpoint::post_to_command_thread(std::function<void()> job) {
-    {
-        std::lock_guard guard(mutex_);
-        jobs_.push_back(std::move(job));
-        if (!command_thread_.joinable()) command_thread_ = std::thread(&BridgeEndpoint::run_commands, this);
-    }
-    wake_.notify_one();
-}
-
-void BridgeEndpoint::run_commands() {
-    for (;;) {
-        std::function<void()> job;
-        {
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-            if (jobs_.empty()) return;
-            job = std::move(jobs_.front());
-            jobs_.pop_front();
-        }
-        job();
-    }
 }
 
 gboolean BridgeEndpoint::on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                                     gpointer raw) {
     auto* self = static_cast<BridgeEndpoint*>(raw);
+    auto pending = std::make_shared<PendingReply>(jsc_value_get_context(value), reply);
     std::string message;
     if (jsc_value_is_string(value)) {
-        gchar* text = jsc_value_to_string(value);
-        message = text ? text : "";
-        g_free(text);
+        append_text(message, value);
+    } else if (jsc_value_is_object(value) && jsc_value_object_has_property(value, "piece")) {
+        if (!self->add_piece(value)) {
+            pending->answer(IpcReply{true, "null"});
+            return TRUE;
+        }
+        message = std::move(self->pieces_);
+        self->pieces_ = std::string();
     }
     const char* uri = self->view_ ? webkit_web_view_get_uri(self->view_) : nullptr;
     std::string origin = uri ? uri : "";
-    auto pending = std::make_shared<PendingReply>(jsc_value_get_context(value), reply);
-
-    if (!self->runs_on_command_thread(message)) {
-        self->handler_(origin, std::move(message), [pending](IpcReply answer) { pending->answer(answer); });
-        return TRUE;
-    }
-    auto respond = [pending](IpcReply answer) {
-        post_to_main_loop([pending, answer = std::move(answer)] { pending->answer(answer); });
-    };
-    self->post_to_command_thread(
-        [self, origin = std::move(origin), message = std::move(message), respond]() mutable {
-            try {
-                self->handler_(origin, std::move(message), respond);
-            } catch (const std::exception& e) {
-                // The page must not wait for ever; a second answer is dropped.
-                respond(IpcReply::error(e.what()));
-            }
-        });
+    self->handler_(origin, std::move(message), [pending](IpcReply answer) { pending->answer(answer); });
     return TRUE;
+}
+
+bool BridgeEndpoint::add_piece(JSCValue* value) {
+    JSCValue* piece = jsc_value_object_get_property(value, "piece");
+    JSCValue* at = jsc_value_object_get_property(value, "at");
+    JSCValue* size = jsc_value_object_get_property(value, "size");
+    JSCValue* last = jsc_value_object_get_property(value, "last");
+    // A message left unfinished by a page that went is dropped.
+    if (jsc_value_to_double(at) == 0) {
+        pieces_ = std::string();
+        // The size counts UTF-16 units; the numbers of an exported file take one byte each.
+        pieces_.reserve(static_cast<std::size_t>(std::clamp(jsc_value_to_double(size), 0.0, double(1 << 30))));
+    }
+    const char* uri = view_ ? webkit_web_view_get_uri(view_) : nullptr;
+    // Only the page may make the program hold a long message; the router refuses others whole.
+    if (jsc_value_is_string(piece) && uri && is_page_origin(uri)) append_text(pieces_, piece);
+    const bool complete = jsc_value_to_boolean(last);
+    for (JSCValue* property : {last, size, at, piece}) g_object_unref(property);
+    return complete;
 }
 
 }  // namespace corvanta::shell::gtk

@@ -1,23 +1,11 @@
 #pragma once
-// The native end of the page's script bridge: places the bridge script and answers its messages.
-//
-// The program's own commands are carried on one thread of their own, one at a time in the order
-// they came, so that a long command (a backup of a large file, a restore) leaves the window
-// painting; their answers go back through the main loop. Shell commands ("plugin:", and
-// "automation:" in automation mode) stay on the main loop's thread, since they work the window.
-// Until the main loop first delivers a message of its own (the window exists and the start-up
-// hook has run), program commands are handed on there as well, so the router keeps them until
-// it is ready.
+// The native end of the page's script bridge: places the bridge script, hands its messages in
+// and gives their answers back. Messages arrive, and answers must be given, on the main loop's
+// thread; which thread runs what is the router's business.
 #include <webkit2/webkit2.h>
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
-#include <mutex>
-#include <optional>
 #include <string>
-#include <string_view>
-#include <thread>
 
 #include "shell/ipc_reply.h"
 
@@ -27,16 +15,9 @@ namespace corvanta::shell::gtk {
 using BridgeHandler =
     std::function<void(const std::string& origin, std::string message, std::function<void(IpcReply)> respond)>;
 
-// The command named by a message {"cmd": name, "args": text} as the router will read it (the last
-// "cmd" member counts), or nullopt when the text is not of that plain shape; such messages stay
-// on the main loop's thread, where the router answers them.
-std::optional<std::string_view> bridge_message_command(std::string_view message);
-
 class BridgeEndpoint {
 public:
     explicit BridgeEndpoint(BridgeHandler handler);
-    // Waits for the command running on the command thread, and for those still waiting: a
-    // completion sent just before the window closed is still stored.
     ~BridgeEndpoint();
     BridgeEndpoint(const BridgeEndpoint&) = delete;
     BridgeEndpoint& operator=(const BridgeEndpoint&) = delete;
@@ -48,20 +29,13 @@ public:
 private:
     static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                                gpointer self);
-    bool runs_on_command_thread(std::string_view message);
-    void post_to_command_thread(std::function<void()> job);
-    void run_commands();
-
     BridgeHandler handler_;
     WebKitUserContentManager* manager_;
-    WebKitWebView* view_ = nullptr;
-    bool loop_delivering_ = false;
+    // Adds one piece of a long message; true when it was the last.
+    bool add_piece(JSCValue* value);
 
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<std::function<void()>> jobs_;
-    bool stopping_ = false;
-    std::thread command_thread_;
+    WebKitWebView* view_ = nullptr;
+    std::string pieces_;  // the long message being put together
 };
 
 }  // namespace corvanta::shell::gtk

@@ -55,7 +55,8 @@ struct UpdaterState {
 
 class UpdaterPlugin final : public Plugin {
 public:
-    explicit UpdaterPlugin(std::optional<UpdaterSetup> setup) : setup_(std::move(setup)) {}
+    UpdaterPlugin(DataFolderLookup data_folder, std::optional<UpdaterSetup> setup)
+        : data_folder_(std::move(data_folder)), setup_(std::move(setup)) {}
 
     ~UpdaterPlugin() override {
         // Cancels and joins the workers before the state they report to goes.
@@ -99,6 +100,9 @@ private:
         }
         Platform& platform = runtime.platform;
         std::weak_ptr<UpdaterState> weak = state_;
+        // Only beside a release folder does the check tidy up what killed installs left.
+        std::optional<fs::path> release;
+        if (setup_->install_dir && is_release_folder(*setup_->install_dir)) release = setup_->install_dir;
         updater_->check([&platform, weak, respond = call.respond](updater::CheckResult result) {
             platform.dispatch([weak, respond, result = std::move(result)] {
                 const auto state = weak.lock();
@@ -116,7 +120,7 @@ private:
                 state->updates[rid] = *result.update;
                 respond(IpcReply::value(update_json(rid, *result.update)));
             });
-        });
+        }, std::move(release));
     }
 
     void download_and_install(Runtime& runtime, Invocation& call) {
@@ -149,8 +153,9 @@ private:
             });
         };
         std::weak_ptr<UpdaterState> weak = state_;
+        std::optional<fs::path> data_folder = data_folder_ ? data_folder_(runtime.app) : std::nullopt;
         updater_->download_and_install(
-            found->second, install_dir, std::move(on_progress),
+            found->second, install_dir, std::move(data_folder), std::move(on_progress),
             [&platform, &runtime, weak, rid, install_dir, respond = call.respond](updater::InstallResult result) {
                 platform.dispatch([&runtime, weak, rid, install_dir, respond, result = std::move(result)] {
                     const auto state = weak.lock();
@@ -170,6 +175,7 @@ private:
             });
     }
 
+    DataFolderLookup data_folder_;
     std::optional<UpdaterSetup> setup_;
     std::shared_ptr<UpdaterState> state_ = std::make_shared<UpdaterState>();
     std::unique_ptr<updater::Updater> updater_;
@@ -202,8 +208,8 @@ bool ProgressThinner::should_post(const updater::Progress& progress, Clock::time
     return true;
 }
 
-std::unique_ptr<Plugin> updater_plugin(std::optional<UpdaterSetup> setup) {
-    return std::make_unique<UpdaterPlugin>(std::move(setup));
+std::unique_ptr<Plugin> updater_plugin(DataFolderLookup data_folder, std::optional<UpdaterSetup> setup) {
+    return std::make_unique<UpdaterPlugin>(std::move(data_folder), std::move(setup));
 }
 
 }  // namespace corvanta::shell

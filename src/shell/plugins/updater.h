@@ -46,8 +46,11 @@ private:
     std::optional<Clock::time_point> last_;
 };
 
+// The folder of the practice's data file, which an update must not swap out with the program.
+using DataFolderLookup = std::function<std::optional<std::filesystem::path>(const AppHandle&)>;
+
 // Without a setup, the plugin builds one from the configuration and the environment when it is
 // initialised, with the running program's folder as the install folder.
-std::unique_ptr<Plugin> updater_plugin(std::optional<UpdaterSetup> setup = std::nullopt);
+std::unique_ptr<Plugin> updater_plugin(DataFolderLookup data_folder, std::optional<UpdaterSetup> setup = std::nullopt);
 
 }  // namespace corvanta::shell

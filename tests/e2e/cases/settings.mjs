@@ -101,7 +101,7 @@ function signingKey() {
     config: base64(publicFile),
     sign(bytes) {
       const signature = sign(null, createHash("blake2b512").update(bytes).digest(), privateKey);
-      const trusted = "timestamp:1798700000\tfile:package.zip";
+      const trusted = "timestamp:1798700000\tfile:package.zip\tversion:0.2.0";
       const global = sign(null, Buffer.concat([signature, Buffer.from(trusted)]), privateKey);
       const line = base64(Buffer.concat([Buffer.from("ED"), keyId, signature]));
       return `untrusted comment: signature from minisign secret key\n${line}\n` +

@@ -2,11 +2,14 @@
 // and the pause, resize and abort paths.
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
+import { writeFileSync } from "node:fs";
+import { join } from "node:path";
 import { Skip, sleep, waitFor } from "../lib/harness.mjs";
+import { screenshot } from "../lib/sessions.mjs";
 
 const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
 const FRAME_MS = 1000 / 60;
-const WD_KEYS = { Space: "\uE00D", Escape: "\uE00C" };
+const WD_KEYS = { Space: "\uE00D", Escape: "\uE00C", ArrowLeft: "\uE012", ArrowRight: "\uE014" };
 
 function ok(reply) {
   assert.ok(reply.ok, `command failed: ${reply.error}`);
@@ -27,8 +30,17 @@ function shortCentralRt({ practiceCount, count, catchRate }) {
   };
 }
 
-// Stimulus onsets as the page draws them: the engine draws the disc with arc() and the cross
-// without, so the first frame of a run of arc() frames is an onset, stamped with its frame time.
+function shortChoiceRt({ practiceCount, count }) {
+  return {
+    ...shortCentralRt({ practiceCount, count, catchRate: 0 }),
+    testType: "choice_rt",
+    name: "Short Choice RT",
+    timing: { fixationMinMs: 600, fixationMaxMs: 900, responseWindowMs: 1500, itiMinMs: 300, itiMaxMs: 450 },
+    layout: { kind: "peripheral", eccentricitiesDeg: [8], sides: ["left", "right"] },
+    response: { keys: ["ArrowLeft", "ArrowRight"], rule: "choice" },
+  };
+}
+
 // Holds the data file in an exclusive transaction until its standard input closes.
 const LOCK_DATA_FILE = `
 import sqlite3, sys
@@ -39,8 +51,11 @@ sys.stdin.read()
 db.execute("ROLLBACK")
 `;
 
+// Stimulus onsets as the page draws them: the engine draws the disc with arc() and the cross
+// without, so the first frame of a run of arc() frames is an onset, stamped with its frame time.
+// The side is where that disc was drawn.
 const RECORD_ONSETS = `
-  const rec = (window.__onsets = { onsets: [], periods: [], last: null, arcInFrame: false, arcBefore: false });
+  const rec = (window.__onsets = { onsets: [], sides: [], periods: [], last: null, arcInFrame: false, arcBefore: false });
   const raf = window.requestAnimationFrame.bind(window);
   window.requestAnimationFrame = (cb) => raf((ts) => {
     if (rec.last !== null && ts > rec.last) rec.periods.push(ts - rec.last);
@@ -48,11 +63,15 @@ const RECORD_ONSETS = `
     rec.arcBefore = rec.arcInFrame;
     rec.arcInFrame = false;
     cb(ts);
-    if (rec.arcInFrame && !rec.arcBefore) rec.onsets.push(ts);
+    if (rec.arcInFrame && !rec.arcBefore) {
+      rec.onsets.push(ts);
+      rec.sides.push(rec.arcLeft ? "left" : "right");
+    }
   });
   const arc = CanvasRenderingContext2D.prototype.arc;
   CanvasRenderingContext2D.prototype.arc = function (...args) {
     rec.arcInFrame = true;
+    rec.arcLeft = args[0] < this.canvas.width / 2;
     return arc.apply(this, args);
   };`;
 
@@ -130,6 +149,16 @@ class Page {
     return Math.max(1000 / 60, sorted[Math.floor(sorted.length / 2)] ?? 0);
   }
 
+  sideOf(index) {
+    return this.s.execute(`return window.__onsets.sides[arguments[0]];`, [index]);
+  }
+
+  // Waits until the page shows one of the end stages and answers its title.
+  endTitle() {
+    return waitFor("the end of the test", () =>
+      this.text("h1").then((t) => (t && /complete|stopped|not saved/.test(t) ? t : null)), 30000, 50);
+  }
+
   onsetCount() {
     return this.s.execute(`return window.__onsets.onsets.length;`);
   }
@@ -149,7 +178,7 @@ function xKeyboard(world) {
   };
 }
 
-async function setUp(world, protocolShape) {
+async function setUp(world, definition) {
   const session = await world.launch();
   ok(await session.invoke("set_setting", {
     key: "calibration",
@@ -161,10 +190,9 @@ async function setUp(world, protocolShape) {
   ok(await session.invoke("create_patient", {
     input: { external_id: "C-2002", first_name: "Grace", last_name: "Hopper", dob: null, notes: "" },
   }));
-  const definition = shortCentralRt(protocolShape);
   ok(await session.invoke("save_protocol", {
     id: null,
-    input: { name: definition.name, test_type: "central_rt", params_json: JSON.stringify(definition) },
+    input: { name: definition.name, test_type: definition.testType, params_json: JSON.stringify(definition) },
   }));
   // Start the page afresh, so it reads the stored calibration instead of asking for one.
   await session.execute(`window.__before_reload = true; location.reload();`);
@@ -180,15 +208,20 @@ async function setUp(world, protocolShape) {
   return { session, page, patient, definition };
 }
 
-// Chooses the patient through the search box, the protocol, a label, then begins and starts.
-async function fillFormAndBegin(page, { label, notes }) {
+// Chooses the patient through the search box, the protocol and a label.
+async function fillForm(page, { label, notes, protocol = "Short Central RT" }) {
   await page.click(".new-test .field:nth-of-type(1) .ui-select__trigger");
   await page.type(".ui-select__search", "love");
   await page.clickText(".ui-select__option", "Lovelace");
   await page.click(".new-test .field:nth-of-type(2) .ui-select__trigger");
-  await page.clickText(".ui-select__option", "Short Central RT");
+  await page.clickText(".ui-select__option", protocol);
   await page.clickText(".ui-segmented__item", label);
   if (notes) await page.type("textarea", notes);
+}
+
+// Fills the form, then begins and starts the test.
+async function fillFormAndBegin(page, fields) {
+  await fillForm(page, fields);
   await page.s.execute(RECORD_ONSETS);
   await page.clickText(".new-test__start .btn", "Begin Test");
   await waitFor("the start button to be ready", () =>
@@ -201,6 +234,32 @@ async function fillFormAndBegin(page, { label, notes }) {
   await page.waitFind(".test-canvas", "the test canvas");
 }
 
+// A test of two trials whose second is answered while another program holds the data file, so
+// it ends on the completion-failed stage; `unlock` lets the file go.
+async function twoTrialsEndWhileLocked(world) {
+  const { session, page, patient } = await setUp(world, shortCentralRt({ practiceCount: 0, count: 2, catchRate: 0 }));
+  await fillFormAndBegin(page, { label: "Pre-treatment" });
+  await page.untilAfterOnset(0, 300, 4);
+  await page.key("Space");
+  const unlock = await lockDataFile(world, session);
+  await page.untilAfterOnset(1, 300, 4);
+  await page.key("Space");
+  assert.match(await page.endTitle(), /not saved/);
+  return { session, page, patient, unlock };
+}
+
+// Another program takes the data file; answers the function that lets it go.
+async function lockDataFile(world, session) {
+  if (spawnSync("python3", ["--version"]).status !== 0) throw new Skip("python3 is needed to lock the data file");
+  const dataFile = ok(await session.invoke("get_data_file_path"));
+  const locker = world.spawn("python3", ["-c", LOCK_DATA_FILE, dataFile], { stdio: ["pipe", "pipe", "pipe"] });
+  await waitFor("the data file to be locked", () => locker.output.includes("locked"), 10000, 20);
+  return async () => {
+    locker.stdin.end();
+    await locker.exited;
+  };
+}
+
 async function sessionsOf(session, patientId) {
   return ok(await session.invoke("list_sessions_for_patient", { patientId }));
 }
@@ -210,7 +269,7 @@ export const cases = [
     name: "test run: a whole test answered by timed keys is stored with the outcomes and times the keys imply",
     async run(world) {
       const shape = { practiceCount: 2, count: 6, catchRate: 0.2 };
-      const { session, page, patient } = await setUp(world, shape);
+      const { session, page, patient } = await setUp(world, shortCentralRt(shape));
       await fillFormAndBegin(page, { label: "Pre-treatment" });
 
       // One delay per drawn stimulus (practice first); null leaves it unanswered.
@@ -277,7 +336,7 @@ export const cases = [
   {
     name: "test run: Escape pauses and resume restarts the trial; leaving full screen pauses; abort keeps the one trial done",
     async run(world) {
-      const { session, page, patient, definition } = await setUp(world, { practiceCount: 1, count: 4, catchRate: 0 });
+      const { session, page, patient, definition } = await setUp(world, shortCentralRt({ practiceCount: 1, count: 4, catchRate: 0 }));
       await fillFormAndBegin(page, { label: "Interim" });
 
       // Escape just after the practice stimulus appears.
@@ -324,7 +383,7 @@ export const cases = [
   {
     name: "test run: abort during practice leaves no session and the form keeps its entries",
     async run(world) {
-      const { session, page, patient } = await setUp(world, { practiceCount: 2, count: 4, catchRate: 0 });
+      const { session, page, patient } = await setUp(world, shortCentralRt({ practiceCount: 2, count: 4, catchRate: 0 }));
       await fillFormAndBegin(page, { label: "Post-treatment", notes: "New glasses" });
       await page.untilAfterOnset(0, 40, 0);
       await page.key("Escape");
@@ -341,30 +400,143 @@ export const cases = [
   {
     name: "test run: a completion refused by a locked data file keeps the trials for the retry",
     async run(world) {
-      const { session, page, patient } = await setUp(world, { practiceCount: 0, count: 2, catchRate: 0 });
-      await fillFormAndBegin(page, { label: "Pre-treatment" });
-      await page.untilAfterOnset(0, 300, 4);
-      await page.key("Space");
-
-      // Another program holds the data file while the test ends.
-      if (spawnSync("python3", ["--version"]).status !== 0) throw new Skip("python3 is needed to lock the data file");
-      const dataFile = ok(await session.invoke("get_data_file_path"));
-      const locker = world.spawn("python3", ["-c", LOCK_DATA_FILE, dataFile], { stdio: ["pipe", "pipe", "pipe"] });
-      await waitFor("the data file to be locked", () => locker.output.includes("locked"), 10000, 20);
-      await page.untilAfterOnset(1, 300, 4);
-      await page.key("Space");
-      await waitFor("the completion-failed stage", () => page.text("h1").then((t) => t?.includes("not saved")), 20000);
+      const { session, page, patient, unlock } = await twoTrialsEndWhileLocked(world);
       assert.match(await page.text(".new-test__code"), /database is locked/);
       assert.match(await page.text(".card"), /2 trial records could not be saved/);
 
-      locker.stdin.end();
-      await locker.exited;
+      await unlock();
       await page.clickText(".btn", "Try saving again");
       await page.clickText("h1", "Test complete");
       const [stored] = await sessionsOf(session, patient.id);
       const full = ok(await session.invoke("get_session_with_trials", { id: stored.id }));
       assert.equal(full.status, "completed");
       assert.deepEqual(full.trials.map((t) => t.outcome), ["hit", "hit"]);
+    },
+  },
+  {
+    name: "test run: a choice test answered with the arrow keys stores the wrong keys it was given",
+    async run(world) {
+      const shape = { practiceCount: 1, count: 6 };
+      const { session, page, patient } = await setUp(world, shortChoiceRt(shape));
+      await fillFormAndBegin(page, { label: "Pre-treatment", protocol: "Short Choice RT" });
+
+      // The practice trial first; the arrow away from the stimulus on two measured trials.
+      const wrong = new Set([3, 5]);
+      const expected = [];
+      for (let i = 0; i < shape.practiceCount + shape.count; i++) {
+        await page.untilAfterOnset(i, 350, 4);
+        const side = await page.sideOf(i);
+        const toward = side === "left" ? "ArrowLeft" : "ArrowRight";
+        const away = side === "left" ? "ArrowRight" : "ArrowLeft";
+        await page.key(wrong.has(i) ? away : toward);
+        if (i >= shape.practiceCount) expected.push(wrong.has(i) ? "wrong_key" : "correct");
+      }
+      assert.equal(await page.endTitle(), "Test complete");
+
+      const [stored] = await sessionsOf(session, patient.id);
+      const full = ok(await session.invoke("get_session_with_trials", { id: stored.id }));
+      assert.equal(full.test_type, "choice_rt");
+      assert.deepEqual(full.trials.map((t) => t.outcome), expected);
+      const keys = full.trials.map((t) => t.response_key);
+      assert.ok(keys.every((k) => k === "ArrowLeft" || k === "ArrowRight"), `keys stored: ${keys}`);
+      const summary = JSON.parse(full.summary_json);
+      assert.equal(summary.nMeasured, 6);
+      assert.equal(summary.nWrongKey, 2);
+    },
+  },
+  {
+    name: "test run: Abort pressed twice at once saves the test once and shows it as stopped",
+    async run(world) {
+      const { session, page, patient } = await setUp(world, shortCentralRt({ practiceCount: 0, count: 3, catchRate: 0 }));
+      await fillFormAndBegin(page, { label: "Pre-treatment" });
+      await page.untilAfterOnset(0, 300, 4);
+      await page.key("Space");
+      await page.untilAfterOnset(1, 40, 0);
+      await page.key("Escape");
+      await page.waitFind(".pause-dialog", "the pause overlay");
+      // Both presses land while the data file is busy, so the first completion cannot answer yet.
+      const unlock = await lockDataFile(world, session);
+      await session.execute(`const abort = [...document.querySelectorAll(".pause-dialog .btn")]
+                               .find((b) => b.textContent.includes("Abort"));
+                             abort.click();
+                             abort.click();`);
+      await sleep(1000);
+      await unlock();
+      assert.equal(await page.endTitle(), "Test stopped early");
+      await sleep(500);
+      assert.equal(await page.text("h1"), "Test stopped early", "a second completion's refusal does not follow");
+
+      const [stored] = await sessionsOf(session, patient.id);
+      const full = ok(await session.invoke("get_session_with_trials", { id: stored.id }));
+      assert.equal(full.status, "aborted");
+      assert.deepEqual(full.trials.map((t) => t.outcome), ["hit"]);
+    },
+  },
+  {
+    name: "test run: a retry refused because the session was saved meanwhile shows the test as saved",
+    async run(world) {
+      const { session, page, patient, unlock } = await twoTrialsEndWhileLocked(world);
+      await unlock();
+
+      // As an earlier completion whose answer was lost would have left it: closed, with its trials.
+      const [inProgress] = await sessionsOf(session, patient.id);
+      assert.equal(inProgress.status, "in_progress");
+      const trial = (index) => ({
+        session_id: inProgress.id, trial_index: index, is_catch: false, stim_json: "{}",
+        onset_ts_ms: 1000, response_key: "Space", rt_ms: 300, outcome: "hit", frame_drops: 0, extra_json: null,
+      });
+      ok(await session.invoke("complete_session", {
+        sessionId: inProgress.id, trials: [trial(0), trial(1)], summaryJson: "{}", status: "completed",
+      }));
+
+      await page.clickText(".btn", "Try saving again");
+      await page.clickText("h1", "Test complete");
+      const full = ok(await session.invoke("get_session_with_trials", { id: inProgress.id }));
+      assert.equal(full.status, "completed");
+      assert.equal(full.trials.length, 2, "the trials are stored once");
+    },
+  },
+  {
+    name: "test run: Begin Test and why it is disabled show without scrolling, and cover no control",
+    async run(world) {
+      const wide = {
+        ...shortCentralRt({ practiceCount: 1, count: 6, catchRate: 0 }),
+        testType: "peripheral_rt",
+        name: "Wide Peripheral RT",
+        layout: { kind: "peripheral", eccentricitiesDeg: [10, 40], sides: ["left", "right"] },
+      };
+      const { session, page } = await setUp(world, wide);
+      await fillForm(page, { label: "Pre-treatment", protocol: "Wide Peripheral RT", notes: "Slept badly" });
+      const folder = process.env.E2E_SCREENSHOTS;
+      for (const [width, height] of [[1366, 768], [1280, 800]]) {
+        await session.command("POST", "/window/rect", { width, height });
+        await waitFor(`a ${width}x${height} window`, () =>
+          session.execute("return innerWidth === arguments[0] && innerHeight === arguments[1];", [width, height]));
+        for (const scroll of ["top", "bottom"]) {
+          await session.execute(`const c = document.querySelector(".content"); c.scrollTop = arguments[0] === "top" ? 0 : c.scrollHeight;`, [scroll]);
+          await sleep(100);
+          const seen = await session.execute(`
+            const inView = (el) => { const r = el.getBoundingClientRect(); return r.top >= 0 && r.bottom <= innerHeight && r.width > 0; };
+            const start = document.querySelector(".new-test__start");
+            const s = start.getBoundingClientRect();
+            const covered = [...document.querySelectorAll(".new-test .card:not(.new-test__start) :is(input, textarea, button)")]
+              .filter((el) => { const r = el.getBoundingClientRect();
+                return r.width > 0 && r.left < s.right && r.right > s.left && r.top < s.bottom && r.bottom > s.top; })
+              .map((el) => el.textContent || el.id);
+            const begin = [...start.querySelectorAll(".btn")].find((b) => b.textContent.includes("Begin Test"));
+            const reason = [...start.querySelectorAll(".error-line")].find((e) => e.textContent.includes("Does not fit"));
+            return { begin: !!begin && inView(begin), disabled: !!begin && begin.disabled, reason: !!reason && inView(reason), covered };`);
+          const where = `${width}x${height}, scrolled to the ${scroll}`;
+          assert.deepEqual(seen, { begin: true, disabled: true, reason: true, covered: [] }, where);
+        }
+        if (folder) {
+          for (const theme of ["light", "dark"]) {
+            await session.execute("document.querySelector('.content').scrollTop = 0; document.documentElement.dataset.theme = arguments[0];", [theme]);
+            await sleep(300);
+            writeFileSync(join(folder, `run-test-${width}x${height}-${theme}.png`), await screenshot(session));
+          }
+        }
+      }
     },
   },
 ];

@@ -39,7 +39,7 @@ function freePort() {
   });
 }
 
-function childPids(pid) {
+export function childPids(pid) {
   try {
     return execFileSync("ps", ["-o", "pid=", "--ppid", String(pid)], { encoding: "utf8" })
       .split("\n").map((s) => Number(s.trim())).filter(Boolean);
@@ -124,6 +124,21 @@ export class CaseWorld {
         await sleep(1000);
       }
     }
+  }
+}
+
+// Runs `part` (a benchmark's step) in a world of its own; false, with the reason and the
+// processes' output printed, when it threw.
+export async function inWorld(part) {
+  const world = new CaseWorld();
+  try {
+    return await part(world);
+  } catch (error) {
+    console.log(`  failed: ${error.stack ?? error}`);
+    for (const child of world.processes) if (child.output) console.log(child.output);
+    return false;
+  } finally {
+    await world.dispose();
   }
 }
 

@@ -1,6 +1,7 @@
 // Child of the crash-consistency test. "prepare APPDIR" opens the data file and prints the id of
 // a new patient; "complete APPDIR PATIENT" writes "ready" once the data file is open, then creates
-// and completes sessions of 1,000 trials until it is killed.
+// and completes sessions of 1,000 trials until it is killed; "restore APPDIR BACKUP..." writes
+// "ready", then restores the backups in turn until it is killed.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -66,6 +67,11 @@ int main(int argc, char** argv) {
         const auto patient = call(app, "create_patient", {{"input", {{"first_name", "Crash"}, {"last_name", "Test"}}}});
         std::printf("%s\n", patient.at("id").get<std::string>().c_str());
         return 0;
+    }
+    if (std::strcmp(argv[1], "restore") == 0 && argc >= 4) {
+        std::printf("ready\n");
+        std::fflush(stdout);
+        for (int turn = 0;; ++turn) call(app, "restore_database", {{"src", argv[3 + turn % (argc - 3)]}});
     }
     if (std::strcmp(argv[1], "complete") != 0 || argc < 4) return 64;
     const nlohmann::json session_input = {{"patient_id", argv[3]},

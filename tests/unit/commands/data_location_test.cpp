@@ -10,6 +10,7 @@
 #include "commands/data_location.h"
 #include "db/database.h"
 #include "fake_app.h"
+#include "json/reader.h"
 #include "json/writer.h"
 
 namespace corvanta::commands {
@@ -204,6 +205,115 @@ TEST(Move, DataFolderThatDisappearsFallsBackToTheDefaultPath) {
     call_ok(app, "set_data_location", R"({"destDir":)" + quoted(folder) + "}");
     fs::rename(folder, app.scratch() / "unplugged");
     EXPECT_EQ(call_ok(app, "get_data_file_path"), quoted(app.data_file()));
+}
+
+std::string bytes_of(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Puts seams of the move in place for one test and restores them after it.
+class SeamsInPlace {
+public:
+    SeamsInPlace() : saved_(move_seams()) {}
+    ~SeamsInPlace() { move_seams() = saved_; }
+
+private:
+    MoveSeams saved_;
+};
+
+// A move that fails after the pointer was written leaves the pointer byte for byte as it was and
+// the data where it was.
+TEST(Move, FailureAfterThePointerWasWrittenPutsTheOldPointerBack) {
+    const struct {
+        const char* name;
+        bool custom_folder_before;
+    } cases[] = {{"no pointer before", false}, {"a custom folder before", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenedApp app;
+        if (c.custom_folder_before) {
+            const fs::path first = app.scratch() / "first";
+            fs::create_directories(first);
+            call_ok(app, "set_data_location", R"({"destDir":)" + json::quote(first.string() + "/") + "}");
+        }
+        fill_some_data(app);
+        const fs::path pointer = app.data_root() / kDataLocationFileName;
+        const bool had_pointer = fs::exists(pointer);
+        const std::string pointer_bytes = bytes_of(pointer);
+        const std::string path_before = call_ok(app, "get_data_file_path");
+        const std::string rows = dump_rows(json::parse(path_before).text);
+
+        SeamsInPlace seams;
+        move_seams().after_pointer_written = [](const fs::path&) { throw db::AppError::io("the drive was unplugged"); };
+        const fs::path folder = app.scratch() / "second";
+        fs::create_directories(folder);
+        EXPECT_COMMAND_ERROR(call(app, "set_data_location", R"({"destDir":)" + quoted(folder) + "}"),
+                             "io error: the drive was unplugged");
+
+        EXPECT_EQ(fs::exists(pointer), had_pointer);
+        EXPECT_EQ(bytes_of(pointer), pointer_bytes);
+        EXPECT_FALSE(fs::exists(app.data_root() / "data_location.tmp"));
+        EXPECT_FALSE(fs::exists(folder / kDataFileName));
+        EXPECT_EQ(call_ok(app, "get_data_file_path"), path_before);
+        EXPECT_EQ(dump_rows(json::parse(path_before).text), rows);
+        add_patient(app, "After");
+        EXPECT_EQ(query_one(json::parse(path_before).text, "SELECT count(*) FROM patients"), "2");
+    }
+}
+
+TEST(DataFolderInside, ResolvesBothPathsFirst) {
+    testing::TempDir dir;
+    const fs::path program = dir.path() / "program";
+    fs::create_directories(program / "resources");
+    fs::create_directories(dir.path() / "programs");
+    fs::create_directory_symlink(program, dir.path() / "link");
+    const struct {
+        fs::path data;
+        bool inside;
+    } cases[] = {
+        {program, true},
+        {program / "", true},
+        {program / "resources", true},
+        {program / "resources" / "not yet made", true},
+        {dir.path() / "link" / "resources", true},
+        {dir.path() / "programs" / ".." / "program", true},
+        {dir.path(), false},
+        {dir.path() / "programs", false},  // shares the start of the name only
+        {dir.path() / "programs" / ".." / "other", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(data_folder_inside(c.data, program), c.inside) << c.data;
+    // The folder given through a link or with a trailing separator is the same folder.
+    EXPECT_TRUE(data_folder_inside(program / "resources", dir.path() / "link"));
+    EXPECT_TRUE(data_folder_inside(program / "resources", program / ""));
+}
+
+// An update replaces the program's folder whole, so the data may not move into it.
+TEST(Move, RefusesTheProgramsFolder) {
+    OpenedApp app;
+    fill_some_data(app);
+    SeamsInPlace seams;
+    static fs::path program_folder;
+    program_folder = app.scratch() / "program";
+    fs::create_directories(program_folder / "resources");
+    fs::create_directory_symlink(program_folder, app.scratch() / "shortcut");
+    move_seams().program_folder = []() -> std::optional<fs::path> { return program_folder; };
+    for (const fs::path& dest : {program_folder, program_folder / "resources", app.scratch() / "shortcut" / "resources",
+                                 program_folder / "resources" / ".." / "."}) {
+        EXPECT_COMMAND_ERROR(call(app, "set_data_location", R"({"destDir":)" + quoted(dest) + "}"),
+                             "the data folder cannot be inside the program's folder; choose another folder");
+    }
+    EXPECT_FALSE(fs::exists(app.data_root() / kDataLocationFileName));
+    EXPECT_FALSE(fs::exists(program_folder / kDataFileName));
+    // The folder beside it is fine.
+    fs::create_directories(app.scratch() / "program data");
+    EXPECT_EQ(call_ok(app, "set_data_location", R"({"destDir":)" + quoted(app.scratch() / "program data") + "}"), "null");
+}
+
+TEST(Move, TheRunningProgramsFolderIsTheDefault) {
+    const std::optional<fs::path> folder = move_seams().program_folder();
+    ASSERT_TRUE(folder.has_value());
+    EXPECT_TRUE(fs::equivalent(*folder, fs::canonical("/proc/self/exe").parent_path()));
 }
 
 }  // namespace

@@ -63,7 +63,6 @@ TEST(Dispatch, ArgumentRefusalsChangeNothing) {
         {"get_patient", R"({"id":null})", "invalid type: null, expected a string", "id"},
         {"get_patient", R"({"id":5})", "invalid type: integer `5`, expected a string", "id"},
         {"get_patient", "[1,2]", "command get_patient missing required key id", "id"},
-        {"get_patient", "not json", "command get_patient missing required key id", "id"},
         {"list_patients", R"({"includeArchived":"true"})", R"(invalid type: string "true", expected a boolean)",
          "includeArchived"},
         {"list_patients", R"({"includeArchived":1})", "invalid type: integer `1`, expected a boolean", "includeArchived"},
@@ -120,6 +119,51 @@ TEST(Dispatch, ArgumentRefusalsChangeNothing) {
     }
     EXPECT_EQ(testing::dump_rows(app.data_file()), before_rows);
     EXPECT_EQ(testing::list_files(app.data_root()) + testing::list_files(app.scratch()), before_files);
+}
+
+// Argument text that is not JSON is refused in the parser's words, naming the member it stopped
+// in, or no key when it stopped outside every member.
+TEST(Dispatch, UnparsableArgumentTextIsRefusedWithTheParsersMessage) {
+    OpenedApp app;
+    const std::string deep = std::string(128, '[') + std::string(128, ']');
+    const std::string target = (app.scratch() / "out.pdf").string();
+    const struct {
+        const char* command;
+        std::string args;
+        std::string error;
+    } cases[] = {
+        {"get_patient", R"({"id":"\ud800"})",
+         "invalid args `id` for command `get_patient`: parse error at line 1, column 14: syntax error while parsing "
+         R"(value - invalid string: surrogate U+D800..U+DBFF must be followed by U+DC00..U+DFFF; last read: '"\ud800"')"},
+        {"create_patient", R"({"input":)" + deep + "}",
+         "invalid args `input` for command `create_patient`: recursion limit exceeded"},
+        {"get_patient", "{\"id\":\"a\x01\"}",
+         "invalid args `id` for command `get_patient`: parse error at line 1, column 9: syntax error while parsing "
+         R"(value - invalid string: control character U+0001 (SOH) must be escaped to \u0001; last read: '"a<U+0001>')"},
+        // The fault is in the member after the one the command reads first.
+        {"update_patient", R"({"id":"x","input":{"first_name":"A",}})",
+         "invalid args `input` for command `update_patient`: parse error at line 1, column 37: syntax error while "
+         "parsing object key - unexpected '}'; expected string literal"},
+        {"save_binary_file", R"({"path":")" + target + R"(","contents":[1,2)",
+         "invalid args `contents` for command `save_binary_file`: parse error at line 1, column " +
+             std::to_string(27 + target.size()) +
+             ": syntax error while parsing array - unexpected end of input; expected ']'"},
+        {"get_patient", "not json",
+         "invalid args for command `get_patient`: parse error at line 1, column 2: syntax error while parsing value - "
+         "invalid literal; last read: 'no'"},
+        {"get_patient", R"({"id":"x"} {})",
+         "invalid args for command `get_patient`: parse error at line 1, column 12: syntax error while parsing value - "
+         "unexpected '{'; expected end of input"},
+        // A command that reads no key refuses such text too.
+        {"list_protocols", "{",
+         "invalid args for command `list_protocols`: parse error at line 1, column 2: syntax error while parsing "
+         "object key - unexpected end of input; expected string literal"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        EXPECT_COMMAND_ERROR(call(app, c.command, c.args), c.error);
+    }
+    EXPECT_FALSE(fs::exists(target));
 }
 
 // While another holder keeps the database locked, refusals and the checks that need no

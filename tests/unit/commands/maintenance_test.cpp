@@ -1,5 +1,9 @@
 // Backup, erase and restore, through the dispatcher.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +13,7 @@
 #include "command_calls.h"
 #include "commands/data_location.h"
 #include "commands/files.h"
+#include "commands/maintenance.h"
 #include "json/reader.h"
 #include "json/writer.h"
 
@@ -62,14 +67,40 @@ TEST(Backup, Failures) {
     expect_error_prefix(call(app, "backup_database", R"({"dest":)" + quoted(app.scratch() / "blocked.db") + "}"),
                         "io error: ");
     EXPECT_FALSE(fs::exists(app.scratch() / "blocked.db"));
-    // SQLite cannot create the copy in a folder that does not exist.
-    expect_error_prefix(call(app, "backup_database", R"({"dest":)" + quoted(app.scratch() / "no" / "b.db") + "}"),
-                        "database error: ");
-    // The rename onto a folder fails and leaves the complete temporary.
-    fs::create_directories(app.scratch() / "target.db" / "inside");
-    expect_error_prefix(call(app, "backup_database", R"({"dest":)" + quoted(app.scratch() / "target.db") + "}"),
-                        "io error: ");
+    // A folder that does not exist: the message names the file the user chose, not the temporary.
+    const fs::path nowhere = app.scratch() / "no" / "x.db";
+    EXPECT_COMMAND_ERROR(call(app, "backup_database", R"({"dest":)" + quoted(nowhere) + "}"),
+                         "io error: cannot write " + nowhere.string() + ": No such file or directory");
+    // A failing rename leaves the complete temporary.
+    DurabilityCalls& calls = durability_calls();
+    const DurabilityCalls saved = calls;
+    calls.rename = [](const char*, const char*) {
+        errno = EXDEV;
+        return -1;
+    };
+    const Reply renamed = call(app, "backup_database", R"({"dest":)" + quoted(app.scratch() / "target.db") + "}");
+    calls = saved;
+    expect_error_prefix(renamed, "io error: ");
     EXPECT_EQ(query_one(app.scratch() / "target.db.partial", "PRAGMA integrity_check"), "ok");
+}
+
+// A target that is there but is no file is refused before anything is written; a pipe must not
+// hold the command.
+TEST(Backup, RefusesWhatIsNotAFile) {
+    OpenedApp app;
+    const fs::path folder = app.scratch() / "target.db";
+    fs::create_directories(folder / "inside");
+    const fs::path pipe = app.scratch() / "pipe.db";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    fs::create_directory_symlink(folder, app.scratch() / "link.db");
+    // (No device here: were the refusal lost, a test run with the right to do so would replace it.)
+    for (const fs::path& target : {folder, pipe, app.scratch() / "link.db"}) {
+        EXPECT_COMMAND_ERROR(call(app, "backup_database", R"({"dest":)" + quoted(target) + "}"),
+                             "that is not a file; choose another name for the backup");
+    }
+    EXPECT_TRUE(files_starting_with(app.scratch(), "target.db.").empty());
+    EXPECT_TRUE(files_starting_with(app.scratch(), "pipe.db.").empty());
+    EXPECT_TRUE(fs::is_fifo(pipe));
 }
 
 // Renaming over the open data file or its log would corrupt it once the log is replayed.
@@ -123,19 +154,43 @@ TEST(Erase, EmptiesEveryTableAfterASafetyCopy) {
     EXPECT_EQ(call_ok(app, "get_setting", R"({"key":"calibration"})"), "null");
 }
 
-TEST(Erase, SecondEraseInTheSameSecondDeletesNothing) {
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        OpenedApp app;
-        const std::string second_before = utc_file_time();
-        call_ok(app, "erase_all_data", R"({"confirmation":"ERASE"})");
-        add_patient(app, "Kept");
-        const Reply second = call(app, "erase_all_data", R"({"confirmation":"ERASE"})");
-        if (utc_file_time() != second_before) continue;  // the clock ticked over: the names differ
-        expect_error_prefix(second, "database error: ");
-        EXPECT_EQ(query_one(app.data_file(), "SELECT first_name FROM patients"), "Kept");
-        return;
+TEST(SafetyCopies, TakenNamesGetACounter) {
+    testing::TempDir dir;
+    const std::string time = "2026-03-14_09-05-07";
+    EXPECT_EQ(unused_safety_copy_path(dir.path(), "corvanta-before-erase-", time),
+              dir.path() / "corvanta-before-erase-2026-03-14_09-05-07.db");
+    write_text(dir.path() / "corvanta-before-erase-2026-03-14_09-05-07.db", "");
+    EXPECT_EQ(unused_safety_copy_path(dir.path(), "corvanta-before-erase-", time),
+              dir.path() / "corvanta-before-erase-2026-03-14_09-05-07-2.db");
+    fs::create_symlink(dir.path() / "nowhere", dir.path() / "corvanta-before-erase-2026-03-14_09-05-07-2.db");
+    EXPECT_EQ(unused_safety_copy_path(dir.path(), "corvanta-before-erase-", time),
+              dir.path() / "corvanta-before-erase-2026-03-14_09-05-07-3.db");
+}
+
+// Two erases or two restores within one second both work, each with its own safety copy.
+TEST(SafetyCopies, BackToBackCommandsEachKeepOne) {
+    OpenedApp app;
+    add_patient(app, "First");
+    const fs::path backup = app.scratch() / "backup.db";
+    call_ok(app, "backup_database", R"({"dest":)" + quoted(backup) + "}");
+    for (const char* prefix : {"corvanta-before-erase-", "corvanta-before-restore-"}) {
+        for (int round = 0; round < 3; ++round) {
+            add_patient(app, "Round");
+            if (std::string(prefix).ends_with("erase-")) {
+                EXPECT_EQ(call_ok(app, "erase_all_data", R"({"confirmation":"ERASE"})"), "null");
+            } else {
+                EXPECT_EQ(call_ok(app, "restore_database", R"({"src":)" + quoted(backup) + "}"), "null");
+            }
+        }
+        const auto copies = files_starting_with(app.data_root(), prefix);
+        EXPECT_EQ(copies.size(), 3u) << prefix;
+        for (const fs::path& copy : copies) {
+            EXPECT_TRUE(std::regex_match(copy.filename().string(),
+                                         std::regex(std::string(prefix) +
+                                                    R"(\d{4}-\d{2}-\d{2}_\d{2}-\d{2}-\d{2}(-[23])?\.db)")))
+                << copy;
+        }
     }
-    GTEST_SKIP() << "could not run two erases within one second";
 }
 
 TEST(Restore, RefusesWhatIsNotABackup) {
@@ -196,33 +251,105 @@ TEST(Restore, OlderBackupIsMigrated) {
     EXPECT_TRUE(sessions.items[0].find("readiness_json")->is_null());
 }
 
-// A restore that fails after the live file was removed puts the safety copy back and keeps working.
-TEST(Restore, FailuresBringBackTheSafetyCopy) {
-    const struct {
-        const char* name;
-        std::function<fs::path(OpenedApp&)> source;
-        const char* error_prefix;
-    } cases[] = {
-        // The live file onto itself: it is deleted before the copy, so the copy fails.
-        {"live file itself", [](OpenedApp& app) { return app.data_file(); }, "io error: "},
-        // A patients table at version 0: migration 1 fails on it.
-        {"cannot be migrated",
-         [](OpenedApp& app) {
-             const fs::path odd = app.scratch() / "odd.db";
-             exec_sql(odd, "CREATE TABLE patients(id TEXT); INSERT INTO patients VALUES ('x');");
-             return odd;
-         },
-         "database error: "},
-    };
-    for (const auto& c : cases) {
-        OpenedApp app;
-        fill_some_data(app);
-        const std::string rows = dump_rows(app.data_file());
-        expect_error_prefix(call(app, "restore_database", R"({"src":)" + quoted(c.source(app)) + "}"), c.error_prefix);
-        EXPECT_EQ(dump_rows(app.data_file()), rows) << c.name;
-        add_patient(app, "StillWorking");
-        EXPECT_EQ(query_one(app.data_file(), "SELECT count(*) FROM patients"), "2") << c.name;
+// A backup that cannot be brought to the current schema is refused on its private copy: the
+// live file is never touched.
+TEST(Restore, BackupThatCannotBeMigratedChangesNothing) {
+    OpenedApp app;
+    fill_some_data(app);
+    const std::string rows = dump_rows(app.data_file());
+    // A patients table at version 0: migration 1 fails on it.
+    const fs::path odd = app.scratch() / "odd.db";
+    exec_sql(odd, "CREATE TABLE patients(id TEXT); INSERT INTO patients VALUES ('x');");
+    const std::string odd_files = testing::list_files(app.scratch());
+    expect_error_prefix(call(app, "restore_database", R"({"src":)" + quoted(odd) + "}"), "database error: ");
+    EXPECT_EQ(dump_rows(app.data_file()), rows);
+    EXPECT_EQ(testing::list_files(app.scratch()), odd_files);
+    EXPECT_EQ(testing::list_files(app.data_root()).find("restoring"), std::string::npos);
+    add_patient(app, "StillWorking");
+    EXPECT_EQ(query_one(app.data_file(), "SELECT count(*) FROM patients"), "2");
+}
+
+// The live file named as the backup, by any of its names, is refused before anything is written.
+TEST(Restore, RefusesTheLiveFileItself) {
+    OpenedApp app;
+    fill_some_data(app);
+    const std::string rows = dump_rows(app.data_file());
+    fs::create_hard_link(app.data_file(), app.scratch() / "same file.db");
+    const fs::path other_form = app.data_root() / ".." / app.data_root().filename() / "corvanta.db";
+    for (const fs::path& src : {app.data_file(), other_form, app.scratch() / "same file.db"}) {
+        EXPECT_COMMAND_ERROR(call(app, "restore_database", R"({"src":)" + quoted(src) + "}"),
+                             "that is the data file in use; choose a backup file");
     }
+    EXPECT_EQ(dump_rows(app.data_file()), rows);
+    EXPECT_TRUE(files_starting_with(app.data_root(), "corvanta-before-restore-").empty());
+    EXPECT_TRUE(files_starting_with(app.data_root(), "corvanta.db.restoring.").empty());
+}
+
+// A data folder copied while the program ran: its newest rows are only in its -wal.
+TEST(Restore, RowsOnlyInTheBackupsLogComeBackAndItsFolderIsOnlyRead) {
+    OpenedApp app;
+    for (int i = 0; i < 4; ++i) add_patient(app, "InFile");
+    const fs::path original = app.scratch() / "original";
+    fs::create_directories(original);
+    call_ok(app, "backup_database", R"({"dest":)" + quoted(original / "corvanta.db") + "}");
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open((original / "corvanta.db").c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;"
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
+                           "INSERT INTO patients (id, first_name, last_name) "
+                           "SELECT printf('w-%02d', i), 'InLog', 'Test' FROM n;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const fs::path copied = app.scratch() / "copied";
+    fs::create_directories(copied);
+    for (const char* name : {"corvanta.db", "corvanta.db-wal"}) fs::copy_file(original / name, copied / name);
+    sqlite3_close(raw);
+    const fs::path file_alone = app.scratch() / "alone.db";
+    fs::copy_file(copied / "corvanta.db", file_alone);
+    ASSERT_EQ(query_one(file_alone, "SELECT count(*) FROM patients"), "4");  // the fixture holds what it says
+
+    const std::string listing = testing::list_files(copied);
+    EXPECT_EQ(call_ok(app, "restore_database", R"({"src":)" + quoted(copied / "corvanta.db") + "}"), "null");
+    EXPECT_EQ(testing::list_files(copied), listing);
+    EXPECT_EQ(query_one(app.data_file(), "SELECT count(*) FROM patients"), "54");
+    EXPECT_EQ(query_one(app.data_file(), "SELECT count(*) FROM patients WHERE first_name = 'InLog'"), "50");
+    EXPECT_TRUE(files_starting_with(app.data_root(), "corvanta.db.restoring.").empty());
+}
+
+// While another program reads the live file its log cannot be emptied, and deleting it would
+// lose committed rows if the restore were cut off: refused.
+TEST(Restore, RefusedWhileAnotherProgramReadsTheDataFile) {
+    OpenedApp app;
+    fill_some_data(app);
+    const fs::path backup = app.scratch() / "backup.db";
+    call_ok(app, "backup_database", R"({"dest":)" + quoted(backup) + "}");
+    add_patient(app, "OnlyInTheLog");
+    const std::string rows = dump_rows(app.data_file());
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open(app.data_file().c_str(), &reader), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM patients;", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_COMMAND_ERROR(call(app, "restore_database", R"({"src":)" + quoted(backup) + "}"),
+                         "the data file is in use by another program; close it and try again");
+    sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(reader);
+    EXPECT_EQ(dump_rows(app.data_file()), rows);
+    EXPECT_TRUE(files_starting_with(app.data_root(), "corvanta-before-restore-").empty());
+    EXPECT_TRUE(files_starting_with(app.data_root(), "corvanta.db.restoring.").empty());
+}
+
+// A log that is there but cannot be read would lose the backup's newest rows: refused.
+TEST(Restore, BackupWhoseLogCannotBeReadIsRefused) {
+    OpenedApp app;
+    fill_some_data(app);
+    const std::string rows = dump_rows(app.data_file());
+    const fs::path backup = app.scratch() / "backup.db";
+    call_ok(app, "backup_database", R"({"dest":)" + quoted(backup) + "}");
+    fs::create_directories(app.scratch() / "backup.db-wal");
+    EXPECT_COMMAND_ERROR(call(app, "restore_database", R"({"src":)" + quoted(backup) + "}"),
+                         "the backup's wal file cannot be read, so its latest changes would be lost");
+    EXPECT_EQ(dump_rows(app.data_file()), rows);
+    EXPECT_TRUE(files_starting_with(app.data_root(), "corvanta-before-restore-").empty());
 }
 
 // A NUL byte would cut the path short at the system call, so the command would work on

@@ -3,11 +3,13 @@
 // databases, and paths that name no readable file. Each is refused with the message that says
 // why, and the live data stays as it was.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,7 @@ using testing::quoted;
 
 constexpr const char* kUnreadable = "that file is not a readable database";
 constexpr const char* kNotABackup = "that file is not a Corvanta backup";
+constexpr const char* kNotAFile = "that is not a file; choose a backup file";
 constexpr std::size_t kPage = 4096;
 
 std::string read_bytes(const fs::path& path) {
@@ -125,13 +128,17 @@ std::vector<BadFile> bad_files(const fs::path& folder, const fs::path& good) {
     fs::create_directory_symlink(folder_path, folder / "folder-link");
     files.push_back({"missing file", folder / "missing.db", kUnreadable});
     files.push_back({"missing folder", folder / "missing" / "backup.db", kUnreadable});
-    files.push_back({"a folder", folder_path, kUnreadable});
-    files.push_back({"a folder, trailing slash", folder_path.string() + "/", kUnreadable});
-    files.push_back({"a link to a folder", folder / "folder-link", kUnreadable});
+    files.push_back({"a folder", folder_path, kNotAFile});
+    files.push_back({"a folder, trailing slash", folder_path.string() + "/", kNotAFile});
+    files.push_back({"a link to a folder", folder / "folder-link", kNotAFile});
+    // Opened for reading, a pipe without a writer would hold this and every later command.
+    const fs::path pipe = folder / "pipe.db";
+    if (::mkfifo(pipe.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+    files.push_back({"a named pipe", pipe, kNotAFile});
     files.push_back({"a dangling link", folder / "dangling.db", kUnreadable});
     files.push_back({"below a file", good / "inside.db", kUnreadable});
-    files.push_back({"a device", "/dev/null", kNotABackup});
-    files.push_back({"empty path", "", kNotABackup});
+    files.push_back({"a device", "/dev/null", kNotAFile});
+    files.push_back({"empty path", "", kUnreadable});
     return files;
 }
 

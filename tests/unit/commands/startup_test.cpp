@@ -102,5 +102,27 @@ TEST(SetupApp, DataFileThatIsNotADatabaseShowsOpenFailure) {
         << message.text;
 }
 
+// A restore cut off by a kill leaves its private copy beside the data file; the next start
+// clears it and nothing else.
+TEST(SetupApp, RemovesWhatACutOffRestoreLeft) {
+    FakeApp first;
+    setup_app(first);
+    testing::add_patient(first, "Kept");
+    const fs::path folder = first.data_root();
+    for (const char* name : {"corvanta.db.restoring.Ab12Cd", "corvanta.db.restoring.Ab12Cd-wal",
+                             "corvanta.db.restoring.Zz99Yy-shm", "corvanta-before-erase-2026-03-14_09-05-07.db.partial"}) {
+        testing::write_text(folder / name, "half a copy");
+    }
+    testing::write_text(folder / "corvanta-before-restore-2026-03-14_09-05-07.db", "kept");
+
+    FakeApp app;
+    app.use_app_dir(folder);
+    setup_app(app);
+    EXPECT_TRUE(testing::files_starting_with(folder, "corvanta.db.restoring").empty());
+    EXPECT_FALSE(fs::exists(folder / "corvanta-before-erase-2026-03-14_09-05-07.db.partial"));
+    EXPECT_TRUE(fs::exists(folder / "corvanta-before-restore-2026-03-14_09-05-07.db"));
+    EXPECT_EQ(testing::query_one(folder / kDataFileName, "SELECT first_name FROM patients"), "Kept");
+}
+
 }  // namespace
 }  // namespace corvanta::commands

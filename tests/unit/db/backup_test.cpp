@@ -35,11 +35,10 @@ TEST_F(Backup, CheckingASourceAndRemovingDataFiles) {
     const fs::path notes = dir_.path() / "notes.txt";
     std::ofstream(notes) << "not a database, only words, enough of them to fill what a header would";
     testing::make_raw_database(dir_.path() / "foreign.db", "CREATE TABLE invoices(id INTEGER)");
-    EXPECT_EQ(check_backup_source(copy.string()), BackupSource::Usable);
-    EXPECT_EQ(check_backup_source(notes.string()), BackupSource::NotABackup);
-    EXPECT_EQ(check_backup_source((dir_.path() / "foreign.db").string()), BackupSource::NotABackup);
-    EXPECT_EQ(check_backup_source((dir_.path() / "missing.db").string()), BackupSource::Unreadable);
-    EXPECT_EQ(check_backup_source(copy.string() + std::string(1, '\0')), BackupSource::Unreadable);
+    EXPECT_EQ(check_backup_copy(copy), BackupSource::Usable);
+    EXPECT_EQ(check_backup_copy(notes), BackupSource::NotABackup);
+    EXPECT_EQ(check_backup_copy(dir_.path() / "foreign.db"), BackupSource::NotABackup);
+    EXPECT_EQ(check_backup_copy(dir_.path() / "missing.db"), BackupSource::Unreadable);
 
     const auto names = data_file_set(copy);
     EXPECT_EQ(names[1], fs::path(copy.string() + "-wal"));

@@ -55,7 +55,7 @@ TEST_F(Trials, CompleteWithNoTrialsFinishesTheSession) {
 }
 
 TEST_F(Trials, AbortedIsAcceptedAndOtherStatusesAreRefusedBeforeWriting) {
-    for (const char* status : {"Completed", "done", "", "completed "}) {
+    for (const char* status : {"Completed", "done", "", "completed ", "in_progress"}) {
         EXPECT_APP_ERROR(complete({trial(0)}, status), ErrorKind::InvalidInput,
                          std::string("bad session status ") + status);
         expect_untouched();

@@ -1,11 +1,13 @@
 #pragma once
 // A recording platform for shell tests: one window "main", dialogs answered by the test, work
 // posted to the UI thread kept until the test runs it.
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "shell/platform.h"
@@ -89,6 +91,15 @@ public:
         }
         for (auto& item : work) item();
         return work.size();
+    }
+    // Runs posted work, as the event loop would, until `done` or the timeout; whether `done`.
+    bool run_until(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            if (run_dispatched() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
     }
 
     FakeWindow window;

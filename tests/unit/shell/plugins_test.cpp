@@ -46,7 +46,10 @@ TEST(OpenerScope, AllowsOnlyTheFourPatterns) {
         EXPECT_TRUE(opener_url_allowed(url)) << url;
     }
     for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "ftp://host", "https:/x", "corvanta://localhost/",
-                            "", "mailto", "smb://server/share"}) {
+                            "", "mailto", "smb://server/share",
+                            // An allowed address inside another scheme's does not make it allowed.
+                            "javascript:alert('http://x')", "file:///tmp/http://x", "JavaScript:fetch('https://x')",
+                            "data:text/html,https://x", " https://x", "xhttps://x"}) {
         EXPECT_FALSE(opener_url_allowed(url)) << url;
     }
 }

@@ -52,7 +52,7 @@ protected:
 
     std::unique_ptr<Plugin>& plugin() {
         if (!plugin_) {
-            plugin_ = updater_plugin(setup_);
+            plugin_ = updater_plugin([this](const AppHandle&) { return data_folder_; }, setup_);
             plugin_->initialize(runtime_);
         }
         return plugin_;
@@ -104,6 +104,8 @@ protected:
     testing::TempDir install_root_;
     fs::path install_;
     UpdaterSetup setup_;
+    testing::TempDir data_root_;
+    std::optional<fs::path> data_folder_ = data_root_.path();
     testing::FakeApp app_;
     testing::FakePlatform platform_;
     Runtime runtime_{app_, platform_, false, {"corvanta"}};
@@ -192,6 +194,9 @@ TEST_F(UpdaterPlugin, RefusedInstallsLeaveTheProgramAndItsRestartAlone) {
          "this copy of the program was not installed from a release package, so it cannot replace itself"},
         {"no known folder", [&] { setup_.install_dir.reset(); },
          "this copy of the program was not installed from a release package, so it cannot replace itself"},
+        {"the data folder inside the program folder", [&] { data_folder_ = install_ / "data"; },
+         "the practice's data folder is inside the program folder, which an update replaces. Move the data folder "
+         "first in Settings."},
     };
     for (const auto& c : cases) {
         offer(package, package);
@@ -202,6 +207,7 @@ TEST_F(UpdaterPlugin, RefusedInstallsLeaveTheProgramAndItsRestartAlone) {
         EXPECT_FALSE(runtime_.restart_program) << c.what;
         write_file(install_ / kReleaseMarker, "");
         setup_.install_dir = install_;
+        data_folder_ = data_root_.path();
     }
     EXPECT_EQ(error_of(call("download_and_install", {{"rid", 999}})), "that update is no longer available");
     EXPECT_EQ(error_of(call("download_and_install")),
@@ -229,6 +235,19 @@ TEST_F(UpdaterPlugin, ARestartStopsARunningInstallFirstAndAFailedOneCarriesOn) {
 
     plugin()->restart_failed(runtime_);
     EXPECT_EQ(value_of(call("check")).at("version"), "0.2.0");
+}
+
+TEST_F(UpdaterPlugin, ACheckTidiesKilledInstallsAwayOnlyBesideAReleaseFolder) {
+    const fs::path stale = install_root_.path() / ".corvanta-update-k1lled";
+    for (const bool release : {false, true}) {
+        fs::create_directories(stale);
+        write_file(stale / "package.zip", "half a download");
+        if (!release) fs::remove(install_ / kReleaseMarker);
+        plugin_.reset();
+        EXPECT_EQ(call("check").json, "null");
+        EXPECT_EQ(fs::exists(stale), !release) << release;
+        write_file(install_ / kReleaseMarker, "");
+    }
 }
 
 TEST(UpdaterSetupFromEnvironment, TestServersOnlyInAutomationMode) {

@@ -5,7 +5,8 @@ Usage: https_server.py ROOT STATE
 Makes a certificate authority and a 127.0.0.1 server certificate in STATE (the CA as
 STATE/ca.pem), serves the files of ROOT on 127.0.0.1 at a free port, prints the port, and
 stops when its standard input closes. "/redirect/PATH" answers 302 to "/PATH", and
-"/insecure/PATH" answers 302 to the same PATH over plain http.
+"/insecure/PATH" answers 302 to the same PATH over plain http. "/unsized/N" sends N MiB of
+zeros without naming their length.
 """
 import http.server
 import os
@@ -47,6 +48,13 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.send_header("Location", f"http://{host}:{port}{self.path[len('/insecure'):]}")
             self.send_header("Content-Length", "0")
             self.end_headers()
+            return
+        if self.path.startswith("/unsized/"):
+            self.send_response(200)
+            self.end_headers()
+            chunk = bytes(1 << 20)
+            for _ in range(int(self.path[len("/unsized/"):])):
+                self.wfile.write(chunk)
             return
         super().do_GET()
 

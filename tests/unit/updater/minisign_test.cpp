@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <sodium.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 #include "updater/config.h"
 #include "updater/error.h"
@@ -106,6 +108,73 @@ TEST_F(Minisign, RefusesWhatItDidNotSign) {
     const auto line = legacy.find('\n') + 1;
     legacy.replace(line, 2, "RU");  // "RW..." encodes "Ed", "RU..." encodes "ED"
     EXPECT_EQ(verify(bytes, legacy, key_), mismatch);
+}
+
+TEST_F(Minisign, ChecksBytesAsTheyArriveInAnyChunks) {
+    const std::string bytes = testing::noise(200000);
+    const PublicKey key = parse_public_key(key_.public_key_config());
+    const auto check_in_chunks = [&](const std::string& text, const std::string& data, std::size_t chunk) {
+        return error_of([&] {
+            SignatureCheck check(parse_signature(text), key);
+            for (std::size_t at = 0; at < data.size(); at += chunk)
+                check.update(data.data() + at, std::min(chunk, data.size() - at));
+            check.finish();
+        });
+    };
+    for (bool prehashed : {true, false}) {
+        const std::string sig = key_.sign(bytes, prehashed);
+        for (std::size_t chunk : {std::size_t{1} << 20, std::size_t{16384}, std::size_t{7}})
+            EXPECT_EQ(check_in_chunks(sig, bytes, chunk), "") << prehashed << " " << chunk;
+        EXPECT_EQ(check_in_chunks(sig, bytes.substr(1), 4096), "the update's signature does not match the downloaded file")
+            << prehashed;
+    }
+
+    // The same legacy signature with S + L in place of S: the equation holds, but only one
+    // encoding of S may be accepted, as libsodium's own check insists.
+    std::string legacy = key_.sign(bytes, false);
+    const auto line = legacy.find('\n') + 1;
+    const auto end = legacy.find('\n', line);
+    std::vector<std::uint8_t> raw(74);
+    std::size_t size = 0;
+    ASSERT_EQ(sodium_base642bin(raw.data(), raw.size(), legacy.data() + line, end - line, nullptr, &size, nullptr,
+                                sodium_base64_VARIANT_ORIGINAL),
+              0);
+    static const std::uint8_t order[32] = {0xed, 0xd3, 0xf5, 0x5c, 0x1a, 0x63, 0x12, 0x58, 0xd6, 0x9c, 0xf7,
+                                           0xa2, 0xde, 0xf9, 0xde, 0x14, 0,    0,    0,    0,    0,    0,
+                                           0,    0,    0,    0,    0,    0,    0,    0,    0,    0x10};
+    unsigned carry = 0;
+    for (std::size_t i = 0; i < 32; ++i) {
+        carry += raw[42 + i] + order[i];
+        raw[42 + i] = static_cast<std::uint8_t>(carry);
+        carry >>= 8;
+    }
+    legacy.replace(line, end - line, to_base64(std::string(raw.begin(), raw.end())));
+    EXPECT_EQ(check_in_chunks(legacy, bytes, 4096), "the update's signature does not match the downloaded file");
+}
+
+TEST(SignedVersion, TheTrustedCommentMustNameTheOfferedVersionExactly) {
+    const auto error_for = [](const std::string& comment) {
+        Signature signature;
+        signature.trusted_comment = comment;
+        return error_of([&] { require_signed_version(signature, "1.2.3"); });
+    };
+    const std::string missing = "the update's signature does not say which version it is for";
+    const struct {
+        std::string comment;
+        std::string error;
+    } cases[] = {
+        {"timestamp:1798700000\tfile:package.zip\tversion:1.2.3", ""},
+        {"version:1.2.3 timestamp:1798700000", ""},
+        {"timestamp:1798700000\tfile:package.zip\tversion:1.2.30",
+         "the update's signature is for version 1.2.30, not for the offered version 1.2.3"},
+        {"version:1.2", "the update's signature is for version 1.2, not for the offered version 1.2.3"},
+        {"version:1.2.3 version:1.2.2", "the update's signature is for version 1.2.2, not for the offered version 1.2.3"},
+        {"timestamp:1798700000\tfile:package.zip", missing},
+        {"file:version:1.2.3", missing},
+        {"oldversion:1.2.3", missing},
+        {"", missing},
+    };
+    for (const auto& c : cases) EXPECT_EQ(error_for(c.comment), c.error) << c.comment;
 }
 
 TEST_F(Minisign, RefusesUnreadableSignaturesAndKeys) {

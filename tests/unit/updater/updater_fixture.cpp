@@ -77,6 +77,10 @@ std::string detached(const std::string& message, const std::array<std::uint8_t, 
 
 }  // namespace
 
+std::string trusted_comment_for(const std::string& version) {
+    return "timestamp:1798700000\tfile:package.zip\tversion:" + version;
+}
+
 SigningKey::SigningKey() {
     if (sodium_init() < 0) throw std::runtime_error("sodium_init failed");
     crypto_sign_keypair(public_key.data(), secret_key.data());

@@ -22,6 +22,10 @@ std::string noise(std::size_t size);
 
 using corvanta::testing::TempDir;
 
+// The version the tests' manifests offer, and the trusted comment that signs a package as it.
+inline constexpr const char* kOfferedVersion = "0.2.0";
+std::string trusted_comment_for(const std::string& version);
+
 // A minisign key pair made for the test.
 class SigningKey {
 public:
@@ -31,7 +35,7 @@ public:
     std::string public_key_file() const;
     // The text of a .minisig file for these bytes.
     std::string sign(const std::string& bytes, bool prehashed = true,
-                     const std::string& trusted_comment = "timestamp:1798700000\tfile:package.zip") const;
+                     const std::string& trusted_comment = trusted_comment_for(kOfferedVersion)) const;
 
     std::array<std::uint8_t, 8> key_id{};
     std::array<std::uint8_t, 32> public_key{};

@@ -5,6 +5,7 @@ export * from "./protocols";
 export * from "./patients";
 export * from "./sessions";
 export * from "./settings";
+export * from "./files";
 
 /** The page's one cache. Mutations keep the library's own defaults. */
 export function createQueryClient(): QueryClient {

@@ -25,6 +25,8 @@ export const queryKeys = {
       args.before ?? null,
     ] as const,
 
+  dataFilePath: () => ["data-file-path"] as const,
+
   settings: () => ["settings"] as const,
   setting: (key: string) => ["settings", key] as const,
 };

@@ -62,3 +62,17 @@ export function createSession(input: SessionInput) {
 export function completeSession(args: CompleteSessionArgs) {
   return call("complete_session", args);
 }
+
+export function discardSession(sessionId: string) {
+  return call("discard_session", { sessionId });
+}
+
+/** The session as the store holds it now, with its trials; for checking what a failed call left behind. */
+export function readSessionWithTrials(id: string) {
+  return call("get_session_with_trials", { id });
+}
+
+/** Stores a recomputed summary text for a session; nothing cached depends on it at once. */
+export function refreshSessionSummary(sessionId: string, summaryJson: string) {
+  return call("refresh_session_summary", { sessionId, summaryJson });
+}

@@ -1,4 +1,7 @@
 import { useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
+import { useCallback, useMemo } from "react";
+import { readCalibration } from "../domain/calibration";
+import { readUnit } from "../domain/units";
 import { call } from "../lib/commands";
 import type { CalibrationValue, LengthUnit } from "../lib/records";
 import { queryKeys } from "./queryKeys";
@@ -58,4 +61,65 @@ export function useSetSetting<K extends SettingKey>(key: K) {
     mutationFn: (value: SettingValues[K]) => call("set_setting", { key, valueJson: JSON.stringify(value) }),
     onSuccess: () => queryClient.invalidateQueries({ queryKey: queryKeys.setting(key) }),
   });
+}
+
+function member(value: unknown, key: string): unknown {
+  return typeof value === "object" && value !== null ? (value as Record<string, unknown>)[key] : undefined;
+}
+
+/** The stored clinic, or null when there is none or it is not an object; fields of the wrong type read as empty. */
+export function readClinic(value: unknown): ClinicIdentity | null {
+  if (typeof value !== "object" || value === null || Array.isArray(value)) return null;
+  const name = member(value, "name");
+  const logo = member(value, "logoDataUrl");
+  return {
+    name: typeof name === "string" ? name : "",
+    logoDataUrl: typeof logo === "string" && logo !== "" ? logo : null,
+  };
+}
+
+/** The stored theme, or null when none is stored or it names no palette (the light one stays). */
+export function readTheme(value: unknown): ThemeName | null {
+  return value === "light" || value === "dark" ? value : null;
+}
+
+/**
+ * One reader per key, so every screen makes the same of a missing or damaged value: null for
+ * the calibration (pages needing numbers use the default), the clinic and the theme (light);
+ * "cm" for the unit.
+ */
+export const settingReaders = {
+  calibration: readCalibration,
+  clinic: readClinic,
+  theme: readTheme,
+  unit: readUnit,
+} satisfies Record<SettingKey, (value: unknown) => unknown>;
+
+export type SettingValue<K extends SettingKey> = ReturnType<(typeof settingReaders)[K]>;
+
+/** A setting through its key's reader; `query` keeps the read's loading and error state. */
+export function useSettingValue<K extends SettingKey>(key: K) {
+  const query = useSetting(key);
+  const { data } = query;
+  const value = useMemo(() => settingReaders[key](data) as SettingValue<K>, [key, data]);
+  return { value, query };
+}
+
+/** The one place the colour theme reaches the document. */
+export function applyTheme(theme: ThemeName): void {
+  document.documentElement.setAttribute("data-theme", theme);
+}
+
+/** The theme's writer: the document changes at once, the stored value follows. */
+export function useSetTheme() {
+  const save = useSetSetting(settingKeys.theme);
+  const { mutate } = save;
+  const setTheme = useCallback(
+    (theme: ThemeName) => {
+      applyTheme(theme);
+      mutate(theme);
+    },
+    [mutate],
+  );
+  return { setTheme, save };
 }

@@ -6,6 +6,7 @@ import { createQueryClient } from "../api";
 import { builtinProtocols } from "../features/protocols";
 import { testRunStore } from "../features/test-run";
 import { installFakeBridge, refuse, type FakeBridge, type FakeHandlers } from "../testing/fakeBridge";
+import { patient, session, trial } from "../testing/fixtures";
 import { createAppRouter } from "./routes";
 
 const CALIBRATION = '{"screenWidthMm":530,"viewingDistanceCm":60}';
@@ -127,7 +128,9 @@ describe("shell chrome", () => {
 
   it.each([
     ['"dark"', "dark"],
+    ['"light"', "light"],
     ["dark", null],
+    ['"blue"', null],
     [null, null],
   ])("a stored theme %j sets data-theme %j", async (stored, expected) => {
     renderShell("/", stored === null ? { calibration: CALIBRATION } : { calibration: CALIBRATION, theme: stored });
@@ -135,6 +138,19 @@ describe("shell chrome", () => {
     await waitFor(() => expect(fake!.callsOf("get_setting").some((a) => a.key === "theme")).toBe(true));
     await act(() => new Promise((r) => setTimeout(r, 20)));
     expect(document.documentElement.getAttribute("data-theme")).toBe(expected);
+  });
+
+  it("takes the first id of /compare/a/b as the pre session and the second as the post", async () => {
+    const stored = {
+      a: { ...session({ id: "a", started_at: "2026-03-01T09:00:00+00:00" }), trials: [trial()] },
+      b: { ...session({ id: "b", session_label: "post", started_at: "2026-04-01T09:00:00+00:00" }), trials: [trial()] },
+    };
+    renderShell("/compare/a/b", { calibration: CALIBRATION }, {
+      get_session_with_trials: ({ id }) => stored[id as "a" | "b"],
+      get_patient: () => patient({ id: "p1" }),
+    });
+    expect(await screen.findByRole("columnheader", { name: "Pre (2026-03-01)" })).toBeTruthy();
+    expect(screen.getByRole("columnheader", { name: "Post (2026-04-01)" })).toBeTruthy();
   });
 
   it("scrolls the content area back to the top on every path change", async () => {

@@ -1,11 +1,11 @@
 import { Link, Outlet, useLocation, useNavigate } from "@tanstack/react-router";
 import { useEffect, useLayoutEffect, useRef } from "react";
-import { seedBuiltinProtocols, settingKeys, useSetting } from "../api";
+import { applyTheme, seedBuiltinProtocols, settingKeys, useSetting, useSettingValue } from "../api";
 import { testRunStore } from "../features/test-run";
 import { UpdateBanner } from "../features/updates";
 import { Icon, OVERLAY_ROOT_ID } from "../ui";
 import { isCurrentEntry, navItems } from "./navItems";
-import { CALIBRATION_PATH, GUIDE_PATH, builtinSeedEntries, needsCalibrationRedirect, themeAttribute } from "./startup";
+import { CALIBRATION_PATH, GUIDE_PATH, builtinSeedEntries, needsCalibrationRedirect } from "./startup";
 import { TitleBar } from "./TitleBar";
 import { useBackNavigationBlock } from "./useBackNavigationBlock";
 import "./shell.css";
@@ -26,7 +26,7 @@ export function ShellLayout() {
   const { pathname } = useLocation();
   const navigate = useNavigate();
   const calibration = useSetting(settingKeys.calibration);
-  const theme = useSetting(settingKeys.theme);
+  const theme = useSettingValue(settingKeys.theme).value;
   const contentRef = useRef<HTMLElement>(null);
 
   useSeedBuiltinProtocolsOnce();
@@ -39,9 +39,9 @@ export function ShellLayout() {
   }, [calibrationStatus, calibrationValue, pathname, navigate]);
 
   useEffect(() => {
-    const value = themeAttribute(theme.data);
-    if (value !== null) document.documentElement.setAttribute("data-theme", value);
-  }, [theme.data]);
+    // Never removed: with no theme stored the light palette needs no attribute.
+    if (theme !== null) applyTheme(theme);
+  }, [theme]);
 
   useEffect(() => {
     if (testRunning) return;

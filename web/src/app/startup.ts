@@ -24,8 +24,3 @@ export function needsCalibrationRedirect(read: CalibrationRead, pathname: string
 export function builtinSeedEntries(): BuiltinProtocolDef[] {
   return builtinProtocols.map((definition) => [definition.name, definition.testType, JSON.stringify(definition)]);
 }
-
-/** The value for the root's data-theme, or null to leave the attribute as it is. */
-export function themeAttribute(value: unknown): string | null {
-  return typeof value === "string" && value !== "" ? value : null;
-}

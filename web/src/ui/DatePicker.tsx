@@ -19,6 +19,7 @@ import {
   type DayOfMonth,
   type YearMonth,
 } from "./dates";
+import "./datePicker.css";
 
 export interface DatePickerProps {
   /** YYYY-MM-DD, or null or empty for no date. */

@@ -1,4 +1,5 @@
 import type { ReactNode } from "react";
+import "./field.css";
 
 /** A line that reports a failure; renders nothing when there is no message. */
 export function ErrorLine({ children }: { children?: ReactNode }) {

@@ -1,6 +1,7 @@
 import { useEffect, useId, useRef, type KeyboardEvent as ReactKeyboardEvent, type ReactNode } from "react";
 import { createPortal } from "react-dom";
 import { overlayRoot } from "./portal";
+import "./modal.css";
 
 export interface ModalProps {
   open: boolean;

@@ -1,3 +1,4 @@
+import "./segmentedControl.css";
 export interface SegmentedOption<V extends string | number> {
   value: V;
   label: string;

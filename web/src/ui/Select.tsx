@@ -1,5 +1,6 @@
 import { useEffect, useId, useRef, useState, type ButtonHTMLAttributes, type KeyboardEvent, type Ref } from "react";
 import { Icon, type IconName } from "./Icon";
+import "./select.css";
 
 export interface SelectOption<V> {
   value: V;

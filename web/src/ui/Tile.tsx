@@ -1,4 +1,6 @@
 import type { ReactNode } from "react";
+import "./page.css";
+import "./tile.css";
 
 export interface TileProps {
   /** The figure; null or undefined reads "—". */

@@ -1,4 +1,5 @@
 import { useId } from "react";
+import "./toggle.css";
 
 export interface ToggleProps {
   checked: boolean;

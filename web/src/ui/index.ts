@@ -1,5 +1,3 @@
-import "./ui.css";
-
 export { Icon, iconPaths, type IconName, type IconProps } from "./Icon";
 export { Select, optionMatches, type SelectOption, type SelectProps } from "./Select";
 export { DatePicker, type DatePickerProps } from "./DatePicker";

@@ -1,9 +1,10 @@
 import { Link } from "@tanstack/react-router";
-import { useEffect, useId, useRef, useState, type ReactNode } from "react";
+import { useCallback, useEffect, useId, useRef, useState, type ReactNode } from "react";
 import { settingKeys, useSetSetting, useSetting } from "../../api";
 import { errorText } from "../../lib/bridge";
 import { Button, Card, ErrorLine, Field, PageHeader, SegmentedControl, buttonClass } from "../../ui";
-import { formatLength, unitLabels, usableHalfFieldDeg, type CalibrationValue, type LengthUnit } from "../geometry";
+import { formatLength, unitLabels, type LengthUnit } from "../../domain/units";
+import { usableHalfFieldDeg, type CalibrationValue } from "../geometry";
 import {
   CARD_ASPECT,
   CARD_BOX,
@@ -136,8 +137,13 @@ export function CalibrationWizard() {
   const saveUnit = useSetSetting(settingKeys.unit);
 
   const settingsRead = calibration.isSuccess && clinic.isSuccess && storedUnit.isSuccess;
-  const readStored = () =>
-    fieldsFromSettings({ calibration: calibration.data, clinic: clinic.data, unit: storedUnit.data });
+  const { data: storedCalibration } = calibration;
+  const { data: storedClinic } = clinic;
+  const { data: storedUnitValue } = storedUnit;
+  const readStored = useCallback(
+    () => fieldsFromSettings({ calibration: storedCalibration, clinic: storedClinic, unit: storedUnitValue }),
+    [storedCalibration, storedClinic, storedUnitValue],
+  );
 
   const [step, setStep] = useState<WizardStep>("welcome");
   // Settings already at hand fill the fields at once; otherwise they do when the reads arrive.
@@ -147,7 +153,7 @@ export function CalibrationWizard() {
     if (loaded.current || !settingsRead) return;
     loaded.current = true;
     setFields(readStored());
-  });
+  }, [settingsRead, readStored]);
 
   const [saving, setSaving] = useState(false);
   const [error, setError] = useState<string | null>(null);

@@ -4,6 +4,4 @@ export {
   DEFAULT_VIEWING_DISTANCE_CM,
   SCREEN_WIDTH_RANGE_MM,
   VIEWING_DISTANCE_RANGE_CM,
-  readStoredCalibration,
-  readUnit,
 } from "./wizard";

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { formatLength } from "../geometry";
+import { formatLength } from "../../domain/units";
 import {
   candidateCalibration,
   clinicToStore,
@@ -33,6 +33,7 @@ describe("starting values", () => {
     ["531 mm at 60 cm in metres", stored({ unit: "m", calibration: { screenWidthMm: 531, viewingDistanceCm: 60 } }), ["0.53", "0.6", "m"]],
     ["an unknown unit reads as cm", stored({ unit: "mm" }), ["53", "60", "cm"]],
     ["a calibration of another shape", stored({ calibration: 7 }), ["53", "60", "cm"]],
+    ["half a calibration counts as none", stored({ calibration: { screenWidthMm: 400 } }), ["53", "60", "cm"]],
   ])("%s", (_, settings, expected) => {
     expect(shown(fieldsFromSettings(settings))).toEqual(expected);
   });
@@ -44,6 +45,14 @@ describe("starting values", () => {
     expect(fieldsFromSettings(stored({ clinic: { name: "Eastside Eyes", logoDataUrl: null } })).clinicName).toBe(
       "Eastside Eyes",
     );
+  });
+
+  it("reads a stored width too large for a number as no exact width, like any damaged calibration", () => {
+    const calibration = JSON.parse('{"screenWidthMm":1e999,"viewingDistanceCm":60}');
+    const f = fieldsFromSettings(stored({ calibration }));
+    expect([f.exactWidthMm, f.exactDistanceCm]).toEqual([null, null]);
+    expect(shown(f)).toEqual(["53", "60", "cm"]);
+    expect(isWidthValid(screenWidthInUse(f))).toBe(true);
   });
 
   it("shows 53 and 60 in centimetres before anything is read, and 530 mm is a valid width", () => {

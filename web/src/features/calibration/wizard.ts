@@ -1,19 +1,14 @@
 // The wizard's numbers: what the fields hold, what they mean in millimetres, and the checks.
-import type { ClinicIdentity } from "../../api";
-import {
-  degToPx,
-  mmToUnit,
-  parseDecimal,
-  unitToMm,
-  type CalibrationValue,
-  type LengthUnit,
-} from "../geometry";
+import { readClinic, type ClinicIdentity } from "../../api";
+import { DEFAULT_CALIBRATION, readCalibration } from "../../domain/calibration";
+import { mmToUnit, parseDecimal, readUnit, unitToMm, type LengthUnit } from "../../domain/units";
+import { degToPx, type CalibrationValue } from "../geometry";
 
 export const CARD_WIDTH_MM = 85.6;
 export const CARD_ASPECT = 1.586;
 export const CARD_BOX = { min: 120, max: 640, initial: 300 } as const;
-export const DEFAULT_SCREEN_WIDTH_MM = 530;
-export const DEFAULT_VIEWING_DISTANCE_CM = 60;
+export const DEFAULT_SCREEN_WIDTH_MM = DEFAULT_CALIBRATION.screenWidthMm;
+export const DEFAULT_VIEWING_DISTANCE_CM = DEFAULT_CALIBRATION.viewingDistanceCm;
 export const SCREEN_WIDTH_RANGE_MM = { min: 150, max: 5000 } as const;
 export const VIEWING_DISTANCE_RANGE_CM = { min: 20, max: 500 } as const;
 /** Below this usable half field the wizard suggests a closer seat or a larger screen. */
@@ -43,33 +38,6 @@ export interface StoredWizardSettings {
   unit: unknown;
 }
 
-const lengthUnits: readonly LengthUnit[] = ["cm", "in", "m"];
-
-function field(value: unknown, key: string): unknown {
-  return typeof value === "object" && value !== null ? (value as Record<string, unknown>)[key] : undefined;
-}
-
-function finiteNumber(value: unknown): number | null {
-  return typeof value === "number" && Number.isFinite(value) ? value : null;
-}
-
-export function readUnit(value: unknown): LengthUnit {
-  return lengthUnits.find((u) => u === value) ?? "cm";
-}
-
-/** A stored value of another shape leaves the fields it lacks unset. */
-export function readStoredCalibration(value: unknown): { screenWidthMm: number | null; viewingDistanceCm: number | null } {
-  return {
-    screenWidthMm: finiteNumber(field(value, "screenWidthMm")),
-    viewingDistanceCm: finiteNumber(field(value, "viewingDistanceCm")),
-  };
-}
-
-function storedLogo(clinic: unknown): string | null {
-  const logo = field(clinic, "logoDataUrl");
-  return typeof logo === "string" ? logo : null;
-}
-
 const widthTextOf = (mm: number, unit: LengthUnit) => String(mmToUnit(mm, unit));
 const distanceTextOf = (cm: number, unit: LengthUnit) => String(mmToUnit(cm * 10, unit));
 
@@ -87,15 +55,14 @@ export function defaultFields(): WizardFields {
 
 export function fieldsFromSettings(stored: StoredWizardSettings): WizardFields {
   const unit = readUnit(stored.unit);
-  const { screenWidthMm, viewingDistanceCm } = readStoredCalibration(stored.calibration);
-  const name = field(stored.clinic, "name");
+  const calibration = readCalibration(stored.calibration);
   return {
     unit,
-    widthText: widthTextOf(screenWidthMm ?? DEFAULT_SCREEN_WIDTH_MM, unit),
-    distanceText: distanceTextOf(viewingDistanceCm ?? DEFAULT_VIEWING_DISTANCE_CM, unit),
-    exactWidthMm: screenWidthMm,
-    exactDistanceCm: viewingDistanceCm,
-    clinicName: typeof name === "string" && name !== "" ? name : "",
+    widthText: widthTextOf(calibration?.screenWidthMm ?? DEFAULT_SCREEN_WIDTH_MM, unit),
+    distanceText: distanceTextOf(calibration?.viewingDistanceCm ?? DEFAULT_VIEWING_DISTANCE_CM, unit),
+    exactWidthMm: calibration?.screenWidthMm ?? null,
+    exactDistanceCm: calibration?.viewingDistanceCm ?? null,
+    clinicName: readClinic(stored.clinic)?.name ?? "",
   };
 }
 
@@ -168,5 +135,5 @@ export function verificationBarCssPx(
 /** The clinic to store with the calibration, or null when the name is left empty. */
 export function clinicToStore(clinicName: string, storedClinic: unknown): ClinicIdentity | null {
   const name = clinicName.trim();
-  return name === "" ? null : { name, logoDataUrl: storedLogo(storedClinic) };
+  return name === "" ? null : { name, logoDataUrl: readClinic(storedClinic)?.logoDataUrl ?? null };
 }

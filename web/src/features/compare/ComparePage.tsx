@@ -4,18 +4,10 @@ import { usePatient, useSessionWithTrials } from "../../api";
 import { errorText } from "../../lib/bridge";
 import type { SessionWithTrials } from "../../lib/records";
 import { buttonClass, Card, ErrorLine, PageHeader } from "../../ui";
-import { improvementPercent } from "../dashboard";
-import {
-  changeDisplay,
-  EccentricityRtChart,
-  POST_LABEL,
-  PatientLink,
-  PRE_LABEL,
-  SessionLabelBadge,
-  startedAtDate,
-  summarizeSession,
-  type SessionSummary,
-} from "../results";
+import { startedAtDate } from "../../domain/dates";
+import { improvementPercent } from "../../domain/improvement";
+import { summarizeSession, type SessionSummary } from "../../domain/summary";
+import { changeDisplay, EccentricityRtChart, POST_LABEL, PatientLink, PRE_LABEL, SessionLabelBadge } from "../results";
 import { ComparisonRow } from "./ComparisonRow";
 import { PAIR_PROBLEM_TEXT, pairProblem } from "./pairCheck";
 import "./compare.css";

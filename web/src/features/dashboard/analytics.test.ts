@@ -5,7 +5,6 @@ import {
   DAY_MS,
   dashboardData,
   followUpReminders,
-  improvementPercent,
   isFlagged,
   monthlyQuality,
   pairOutcomes,
@@ -25,18 +24,6 @@ function at(days: number, fields: Partial<Session> = {}): Session {
 }
 const newestFirst = (sessions: Session[]) =>
   [...sessions].sort((a, b) => b.started_at.localeCompare(a.started_at));
-
-describe("improvementPercent", () => {
-  it("is positive when the post session is faster", () => {
-    expect(improvementPercent(400, 360)).toBe(10);
-    expect(improvementPercent(400, 440)).toBe(-10);
-  });
-
-  it("is absent for a pre mean of 0", () => {
-    expect(improvementPercent(0, 300)).toBeNull();
-    expect(improvementPercent(0, 0)).toBeNull();
-  });
-});
 
 describe("isFlagged", () => {
   it.each([
@@ -219,5 +206,10 @@ describe("dashboardData", () => {
     expect(data.thisWeek).toBe(1);
     expect(data.weekly).toHaveLength(12);
     expect(data.quality).toHaveLength(6);
+  });
+
+  it("does not count a session that starts after now in this week", () => {
+    // A clock set back, or a record written by another machine, can start later than now.
+    expect(dashboardData([at(-1 / 24), at(-3), at(0.5)], [], now).thisWeek).toBe(1);
   });
 });

@@ -1,8 +1,10 @@
 import type { Patient, Session, TestType } from "../../lib/records";
-import { median, ratio } from "../../lib/stats";
+import { median } from "../../lib/stats";
 import { timestampMs } from "../../lib/time";
+import { improvementPercent } from "../../domain/improvement";
 import { isTestType } from "../protocols";
-import { type StoredSummary, parseReadiness, parseSummary, readinessConcern, summaryNumber } from "../results";
+import { type StoredSummary, parseReadiness, parseSummary, summaryNumber } from "../../domain/stored";
+import { readinessConcern } from "../../domain/readiness";
 
 export const DAY_MS = 86_400_000;
 
@@ -24,12 +26,6 @@ function storedSummary(session: Session): StoredSummary | null {
 }
 
 export const WEEK_MS = 7 * DAY_MS;
-
-// Positive means faster after treatment; null when a pre mean of 0 leaves nothing to compare
-// with. Multiplying first keeps whole results exact, which matters at the ±10 % class bounds.
-export function improvementPercent(preMeanRt: number, postMeanRt: number): number | null {
-  return ratio((preMeanRt - postMeanRt) * 100, preMeanRt);
-}
 
 export function isFlagged(session: Session): boolean {
   if (session.status === "aborted") return true;

@@ -12,7 +12,6 @@ export {
   WEEK_MS,
   dashboardData,
   followUpReminders,
-  improvementPercent,
   isFlagged,
   monthlyQuality,
   pairOutcomes,

@@ -1,6 +1,6 @@
 import type { Patient, Session, SessionWithTrials, Trial } from "../../lib/records";
 import { timestampMs } from "../../lib/time";
-import { type ParsedStim, parseStim } from "../results";
+import { type ParsedStim, parseStim } from "../../domain/summary";
 
 export const COMPACT_COLUMNS = [
   "rt",

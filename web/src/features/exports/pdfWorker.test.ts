@@ -5,7 +5,8 @@ import { expect, it } from "vitest";
 import { patient, session, trial } from "../../testing/fixtures";
 import type { PdfReply, PdfRequest } from "./pdfRequest";
 
-it("the worker builds the report's PDF where there is no document", async () => {
+// Loading the builder and its fonts, then building, takes seconds on a busy machine.
+it("the worker builds the report's PDF where there is no document", { timeout: 30_000 }, async () => {
   const replies: PdfReply[] = [];
   const scope = globalThis as unknown as Record<string, unknown>;
   scope.WorkerGlobalScope = class {};
@@ -15,7 +16,7 @@ it("the worker builds the report's PDF where there is no document", async () => 
   await import("./pdfWorker");
   // The definition as the page would send it; built here, where no document exists either.
   const { buildReportDocument } = await import("./report");
-  const { summarizeSession } = await import("../results/summary");
+  const { summarizeSession } = await import("../../domain/summary");
   const trials = [trial({ rt_ms: 300 }), trial({ rt_ms: 340 })];
   const { footer: _footer, ...definition } = buildReportDocument({
     session: { ...session(), trials },
@@ -33,5 +34,4 @@ it("the worker builds the report's PDF where there is no document", async () => 
   const [reply] = replies;
   if (!reply.ok) throw new Error(reply.error);
   expect(new TextDecoder("latin1").decode(reply.bytes.slice(0, 5))).toBe("%PDF-");
-  // Loading the PDF builder with its fonts and laying out a page is real work: seconds on a busy machine.
-}, 30_000);
+});

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import type { ClinicIdentity } from "../../api";
 import { patient, session, trial } from "../../testing/fixtures";
-import { type SessionSummary, summarizeSession } from "../results";
+import { type SessionSummary, summarizeSession } from "../../domain/summary";
 import type { Content, ContentObject, DocumentDefinition } from "./pdfTypes";
 import {
   CLINIC_PLACEHOLDER,

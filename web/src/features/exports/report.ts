@@ -5,8 +5,8 @@ import { parseJsonObject } from "../../lib/json";
 import type { Patient, SessionWithTrials } from "../../lib/records";
 import { roundHalfAwayFromZero } from "../../lib/rounding";
 import type { Insight, InsightSeverity } from "../insights";
-import { patientDisplayName } from "../patients";
-import type { SessionSummary } from "../results";
+import { patientDisplayName } from "../../domain/names";
+import type { SessionSummary } from "../../domain/summary";
 import type { Content, DocumentDefinition } from "./pdfTypes";
 import { reportFooter } from "./reportLayout";
 

@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { patient, session, trial } from "../../testing/fixtures";
 import { type FakeBridge, installFakeBridge, refuse } from "../../testing/fakeBridge";
-import { summarizeSession } from "../results";
+import { summarizeSession } from "../../domain/summary";
 import { buildReportDocument } from "./report";
 import { savePdf, saveTextFile } from "./save";
 

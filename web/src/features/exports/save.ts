@@ -1,17 +1,12 @@
 /// <reference types="vite/client" />
 // Every export leaves the page through here: the native save dialog, then save_binary_file,
 // which writes through a temporary file so a failed save leaves the chosen file as it was.
+import { saveBinaryFile } from "../../api";
 import { dialog } from "../../lib/bridge";
-import { call } from "../../lib/commands";
 import { footerName } from "./footers";
 import type { DocumentDefinition } from "./pdfTypes";
 import { IN_PAGE_BUILDER, type PdfBuilder, type PdfReply, type PdfRequest } from "./pdfRequest";
 import pdfWorkerUrl from "./pdfWorker.ts?worker&url";
-
-async function writeBytes(path: string, bytes: Uint8Array): Promise<void> {
-  // The command takes the bytes as numbers 0..255.
-  await call("save_binary_file", { path, contents: Array.from(bytes) });
-}
 
 // In a worker the page stays responsive while the PDF is built; the worker ends with the build,
 // so nothing of the report stays behind.
@@ -52,7 +47,7 @@ export async function savePdf(definition: DocumentDefinition, defaultFileName: s
     filters: [{ name: "PDF document", extensions: ["pdf"] }],
   });
   if (path === null) return null;
-  await writeBytes(path, await buildPdf(definition));
+  await saveBinaryFile(path, await buildPdf(definition));
   return path;
 }
 
@@ -63,6 +58,6 @@ export async function saveTextFile(text: string, defaultFileName: string, extens
     filters: [{ name: `${extension.toUpperCase()} file`, extensions: [extension] }],
   });
   if (path === null) return null;
-  await writeBytes(path, new TextEncoder().encode(text));
+  await saveBinaryFile(path, new TextEncoder().encode(text));
   return path;
 }

@@ -7,5 +7,3 @@ export {
   stimulusSizePx,
   usableHalfFieldDeg,
 } from "./geometry";
-export type { LengthUnit } from "./units";
-export { formatLength, mmPerUnit, mmToUnit, parseDecimal, unitDecimals, unitLabels, unitToMm } from "./units";

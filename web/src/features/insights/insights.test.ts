@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { Session } from "../../lib/records";
-import { type SessionSummary, summarizeSession } from "../results";
+import { type SessionSummary, summarizeSession } from "../../domain/summary";
 import { session, summaryJson, trial } from "../../testing/fixtures";
 import { type Insight, comparisonInsights, sessionInsights } from "./insights";
 
@@ -100,6 +100,19 @@ describe("sessionInsights", () => {
     expect(note.text).toMatch(/right.*63%.*100%/);
   });
 
+  it.each([
+    ["the right side at 7 trials", [side("left", 10, 10, null), side("right", 7, 2, null)], 0],
+    ["the left side at 7 trials", [side("left", 7, 2, null), side("right", 10, 10, null)], 0],
+    ["both sides at 8 trials", [side("left", 8, 8, null), side("right", 8, 2, null)], 1],
+  ])("compares detection by side only with 8 trials or more on each: %s", (_, bySide, count) => {
+    expect(notes({ bySide })).toHaveLength(count);
+  });
+
+  it("shows detection rates as whole percents, rounded", () => {
+    const [note] = notes({ bySide: [side("left", 24, 16, null), side("right", 24, 24, null)] });
+    expect(note.text).toContain("on the left (67% against 100%)");
+  });
+
   it("considers only eccentricity groups of at least four trials for the fall-off", () => {
     const byEccentricity = [ecc(10, 6, 6), ecc(20, 6, 5), ecc(30, 6, 3), ecc(40, 3, 0)];
     const [note] = notes({ byEccentricity });
@@ -142,6 +155,7 @@ describe("sessionInsights", () => {
   it("warns of low choice accuracy only with wrong keys", () => {
     expect(notes({ accuracy: 0.85, nWrongKey: 3 })[0].text).toContain("85%");
     expect(notes({ accuracy: 0.95, nWrongKey: 1 })).toEqual([]);
+    expect(notes({ accuracy: 0.9, nWrongKey: 2 })).toEqual([]);
     expect(notes({ accuracy: null })).toEqual([]);
   });
 
@@ -180,6 +194,12 @@ describe("comparisonInsights", () => {
 
   it("reports a falling trend without a last-session note within 10 %", () => {
     expect(compare(450, earlier([500, 480]))).toEqual([
+      { severity: "positive", text: "Responses became faster over the last three sessions." },
+    ]);
+  });
+
+  it("reads the trend from the two latest earlier means, not the first two", () => {
+    expect(compare(380, earlier([300, 500, 400]))).toEqual([
       { severity: "positive", text: "Responses became faster over the last three sessions." },
     ]);
   });

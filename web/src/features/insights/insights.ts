@@ -2,14 +2,10 @@ import type { Session, Trial } from "../../lib/records";
 import { mean, ratio } from "../../lib/stats";
 import { timestampMs } from "../../lib/time";
 import { countOf } from "../../lib/wording";
-import {
-  type Readiness,
-  type SessionSummary,
-  type SideGroup,
-  fatigueLabel,
-  readinessConcern,
-  storedMeanRt,
-} from "../results";
+import { type Readiness, fatigueLabel, readinessConcern } from "../../domain/readiness";
+import { type SessionSummary, type SideGroup } from "../../domain/summary";
+import { storedMeanRt } from "../../domain/stored";
+import { isHitClass } from "../../domain/outcomes";
 
 export type InsightSeverity = "positive" | "info" | "warning";
 
@@ -136,7 +132,7 @@ function eccentricityNote(s: SessionSummary): Insight | null {
 
 function driftNote(trials: readonly Trial[]): Insight | null {
   const rts = trials
-    .filter((t) => !t.is_catch && (t.outcome === "hit" || t.outcome === "correct") && t.rt_ms !== null)
+    .filter((t) => !t.is_catch && isHitClass(t) && t.rt_ms !== null)
     .sort((a, b) => a.trial_index - b.trial_index)
     .map((t) => t.rt_ms!);
   if (rts.length < 12) return null;

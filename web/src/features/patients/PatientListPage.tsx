@@ -5,7 +5,7 @@ import { errorText } from "../../lib/bridge";
 import type { Patient } from "../../lib/records";
 import { Badge, Button, DataTable, ErrorLine, OpenRow, PageHeader, Toggle } from "../../ui";
 import { countOf } from "../../lib/wording";
-import { patientDisplayName } from "./names";
+import { patientDisplayName } from "../../domain/names";
 import { emptyListReason, filterPatients, type EmptyListReason } from "./patientList";
 import { PatientFormDialog } from "./PatientFormDialog";
 import "./patients.css";

@@ -2,11 +2,11 @@ import { useNavigate, useParams } from "@tanstack/react-router";
 import { useState } from "react";
 import { usePatient, usePatientSessions } from "../../api";
 import { errorText } from "../../lib/bridge";
-import { startedAtMinute } from "../../lib/time";
+import { startedAtMinute } from "../../domain/dates";
 import { Badge, Button, Card, DataTable, ErrorLine, Icon, OpenRow, PageHeader } from "../../ui";
 import { testTypeLabel } from "../protocols";
-import { RtTrendChart, SessionLabelBadge, SessionStatusBadge, Staged, useStages } from "../results";
-import { patientDisplayName } from "./names";
+import { RtTrendChart, SessionLabelBadge, SessionStatusBadge } from "../results";
+import { patientDisplayName } from "../../domain/names";
 import {
   completedSessions,
   patientSummaryLine,
@@ -18,18 +18,11 @@ import { PatientFormDialog } from "./PatientFormDialog";
 import { useRunTestFor } from "./runTest";
 import "./patients.css";
 
-const TREND_HEIGHT = 240;
-
-// The first draw of a trend chart takes most of 100 ms; charts of several test types drawn
-// together held the window for several times that. Each is drawn in a task of its own.
 function ProgressCharts({ groups }: { groups: ProgressGroup[] }) {
-  const shown = useStages(groups.length);
-  return groups.map((group, i) => (
+  return groups.map((group) => (
     <div key={group.testType} className="patient-progress">
       <h3 className="patient-progress__caption">{testTypeLabel(group.testType)}</h3>
-      <Staged stage={i + 1} shown={shown} height={TREND_HEIGHT}>
-        <RtTrendChart sessions={group.sessions} height={TREND_HEIGHT} />
-      </Staged>
+      <RtTrendChart sessions={group.sessions} />
     </div>
   ));
 }
@@ -43,7 +36,10 @@ export function PatientPage() {
   const runTestFor = useRunTestFor();
 
   if (patient.error) return <ErrorLine>Could not load this patient: {errorText(patient.error)}</ErrorLine>;
-  if (!patient.data) return <p className="muted">Loading patient…</p>;
+  // The page is drawn once, with its sessions: meanwhile it would read as a patient without any.
+  // A first failure stops the wait, since a failed load counts as no sessions.
+  const sessionsDue = sessionsQuery.isPending && sessionsQuery.failureCount === 0;
+  if (!patient.data || sessionsDue) return <p className="muted">Loading patient…</p>;
 
   const record = patient.data;
   // A failed load of the sessions reads as no sessions.

@@ -1,4 +1,3 @@
-export { foldForSearch, patientDisplayName } from "./names";
 export { PatientListPage } from "./PatientListPage";
 export { PatientPage } from "./PatientPage";
 export { PatientFormDialog, type PatientFormDialogProps } from "./PatientFormDialog";

@@ -1,6 +1,5 @@
 import { describe, expect, it } from "vitest";
 import { patient } from "../../testing/fixtures";
-import { foldForSearch } from "./names";
 import { chartIdValue, emptyListReason, filterPatients, initialPatientForm, patientMatches } from "./patientList";
 
 describe("patient search", () => {
@@ -45,21 +44,6 @@ describe("patient search", () => {
     expect(patientMatches(patient({ external_id: "ÅR-7" }), "ar-7")).toBe(true);
     expect(patientMatches(patient({ first_name: "Nuno", last_name: "Silva" }), "ñu ")).toBe(true);
     expect(patientMatches(patient({ first_name: "Bjørn", last_name: "Dahl" }), "bjarn")).toBe(false);
-  });
-
-  it.each([
-    ["Ørsted", "orsted"],
-    ["ÆØÅ æøå", "aeoa aeoa"],
-    ["Straße ẞ", "strasse ss"],
-    ["Œuvre Þór ð Đ", "oeuvre thor d d"],
-    ["Łódź", "lodz"],
-    ["İstanbul Işık", "istanbul isik"],
-    ["Ħal Ŧ ŋ", "hal t n"],
-    ["ﬁne", "fine"],
-    ["Çağrı Dvořák", "cagri dvorak"],
-    ["O'Brien-Smith 12", "o'brien-smith 12"],
-  ])("folds %j to %j", (text, folded) => {
-    expect(foldForSearch(text)).toBe(folded);
   });
 
   it("treats a missing chart id as empty text and keeps the store's order", () => {

@@ -1,5 +1,5 @@
 import type { Patient, PatientInput } from "../../lib/records";
-import { foldForSearch } from "./names";
+import { foldForSearch } from "../../domain/names";
 
 /** The search box's rule: "first last" or the chart id contains the trimmed text, in any case or accent. */
 export function patientMatches(patient: Patient, search: string): boolean {

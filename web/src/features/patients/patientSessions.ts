@@ -1,7 +1,7 @@
 import type { Patient, Session } from "../../lib/records";
 import { roundHalfAwayFromZero } from "../../lib/rounding";
 import { countOf } from "../../lib/wording";
-import { storedMeanRt } from "../results";
+import { storedMeanRt } from "../../domain/stored";
 
 export function completedSessions(sessions: readonly Session[]): Session[] {
   return sessions.filter((s) => s.status === "completed");

@@ -37,6 +37,29 @@ function renderEditor(record: Protocol) {
 const json = () => screen.getByLabelText("Protocol definition as JSON") as HTMLTextAreaElement;
 const field = (label: string) => screen.getByLabelText(label) as HTMLInputElement;
 const buttons = () => screen.getAllByRole("button").map((b) => b.textContent);
+const alertText = () => screen.queryByRole("alert")?.textContent ?? null;
+const savedDefinition = (bridge: ReturnType<typeof installFakeBridge>) =>
+  JSON.parse((bridge.callsOf("save_protocol")[0] as { input: ProtocolInput }).input.params_json);
+
+/**
+ * Types key by key at the end of the field, as a person does: each key adds to the text the field
+ * shows at that moment. A number field holds "" while its text is not yet a number ("0."), though
+ * the screen still shows that text.
+ */
+function typeKeys(input: HTMLInputElement, keys: string, seen: string[] = []) {
+  let shown = input.value;
+  for (const key of keys) {
+    const typed = shown + key;
+    fireEvent.change(input, { target: { value: typed } });
+    shown = input.value === "" ? typed : input.value;
+    seen.push(shown);
+  }
+}
+
+function retype(input: HTMLInputElement, keys: string, seen: string[] = []) {
+  fireEvent.change(input, { target: { value: "" } });
+  typeKeys(input, keys, seen);
+}
 
 describe("ProtocolEditor", () => {
   it("offers a built-in only as the source of a copy", async () => {
@@ -60,6 +83,7 @@ describe("ProtocolEditor", () => {
     fireEvent.change(field("Longest fixation (ms)"), { target: { value: "2" } });
     expect(screen.getByRole("alert").textContent).toBe("Longest fixation must not be shorter than the shortest");
     expect(json().value).toBe(before);
+    fireEvent.blur(field("Longest fixation (ms)"));
     expect(field("Longest fixation (ms)").value).toBe("3000");
     // An emptied field changes nothing.
     fireEvent.change(field("Practice trials"), { target: { value: "" } });
@@ -93,5 +117,83 @@ describe("ProtocolEditor", () => {
     renderEditor(protocol({ is_builtin: false, params_json: "{broken" }));
     expect(json().value).toBe("{broken");
     expect(field("Trial count").disabled).toBe(true);
+  });
+});
+
+describe("typing into a number field", () => {
+  const custom = () => protocol({ is_builtin: false, name: "Mine" });
+  const longest = "Longest fixation (ms)";
+  const catchRate = "Catch-trial rate";
+
+  it.each([
+    [longest, "2500", ["timing", "fixationMaxMs"], 2500],
+    [longest, "1500", ["timing", "fixationMaxMs"], 1500],
+    [catchRate, "0.25", ["trials", "catchRate"], 0.25],
+  ])("%s typed as %s stores what was typed", async (label, keys, [section, key], stored) => {
+    const bridge = installFakeBridge({ save_protocol: ({ input }) => ({ ...custom(), ...input }) });
+    renderEditor(custom());
+    const seen: string[] = [];
+    retype(field(label), keys, seen);
+    // The field keeps each key as typed, refused or not.
+    expect(seen).toEqual([...keys].map((_, i) => keys.slice(0, i + 1)));
+    expect(JSON.parse(json().value)[section][key]).toBe(stored);
+    expect(alertText()).toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: "Save" }));
+    await waitFor(() => expect(bridge.callsOf("save_protocol")).toHaveLength(1));
+    expect(savedDefinition(bridge)[section][key]).toBe(stored);
+  });
+
+  it("shows the refusal while the typed value stands, keeps the definition and sends nothing", () => {
+    const bridge = installFakeBridge();
+    renderEditor(custom());
+    retype(field(longest), "2");
+    const before = json().value;
+    expect(alertText()).toBe("Longest fixation must not be shorter than the shortest");
+    expect(field(longest).value).toBe("2");
+    fireEvent.click(screen.getByRole("button", { name: "Save" }));
+    fireEvent.click(screen.getByRole("button", { name: "Save as copy" }));
+    expect(alertText()).toBe("Longest fixation must not be shorter than the shortest");
+    expect(json().value).toBe(before);
+    expect(bridge.calls).toEqual([]);
+  });
+
+  it("refuses a catch rate above the limit and shows the stored value again on leaving", () => {
+    const bridge = installFakeBridge();
+    renderEditor(custom());
+    retype(field(catchRate), "0.9");
+    expect(field(catchRate).value).toBe("0.9");
+    expect(alertText()).toMatch(/0\.5/);
+    fireEvent.click(screen.getByRole("button", { name: "Save as copy" }));
+    expect(bridge.calls).toEqual([]);
+    fireEvent.blur(field(catchRate));
+    expect(field(catchRate).value).toBe(String(JSON.parse(json().value).trials.catchRate));
+  });
+
+  it("sends nothing while a field is emptied, and saves once it is left", async () => {
+    const bridge = installFakeBridge({ save_protocol: ({ input }) => ({ ...custom(), ...input }) });
+    renderEditor(custom());
+    retype(field("Practice trials"), "4");
+    fireEvent.change(field("Practice trials"), { target: { value: "" } });
+    fireEvent.click(screen.getByRole("button", { name: "Save" }));
+    expect(alertText()).toMatch(/Practice trials/);
+    expect(bridge.calls).toEqual([]);
+    fireEvent.blur(field("Practice trials"));
+    expect(field("Practice trials").value).toBe("4");
+    fireEvent.click(screen.getByRole("button", { name: "Save" }));
+    await waitFor(() => expect(bridge.callsOf("save_protocol")).toHaveLength(1));
+    expect(savedDefinition(bridge).trials.practiceCount).toBe(4);
+  });
+});
+
+describe("saving under a name", () => {
+  it.each([[""], ["   "]])("refuses the name %j and sends nothing", (name) => {
+    const bridge = installFakeBridge();
+    renderEditor(protocol({ is_builtin: false, name: "Mine" }));
+    fireEvent.change(field("Name"), { target: { value: name } });
+    fireEvent.click(screen.getByRole("button", { name: "Save" }));
+    expect(alertText()).toBe("Give the protocol a name before saving.");
+    fireEvent.click(screen.getByRole("button", { name: "Save as copy" }));
+    expect(alertText()).toBe("Give the protocol a name before saving.");
+    expect(bridge.calls).toEqual([]);
   });
 });

@@ -6,12 +6,14 @@ import { Button, Field, Modal, QuietDangerButton } from "../../ui";
 import {
   builtinTextFor,
   checkDefinitionText,
+  draftProblem,
   editorText,
   fieldValue,
   fieldsFor,
   numericFieldGroups,
   saveRequest,
   setNumberInText,
+  type FieldDraft,
   type NumericField,
 } from "./editor";
 import "./protocols.css";
@@ -29,8 +31,8 @@ export function ProtocolEditor({ protocol, onClose }: ProtocolEditorProps) {
   const [name, setName] = useState(protocol.name);
   const [text, setText] = useState(initialText);
   const [error, setError] = useState<string | null>(null);
-  // What is typed in a number field that is not (yet) a number, e.g. while it is emptied.
-  const [drafts, setDrafts] = useState<Record<string, string>>({});
+  // A number field shows what is typed into it until it is left, even when the definition refused it.
+  const [drafts, setDrafts] = useState<Record<string, FieldDraft>>({});
   const save = useSaveProtocol();
   const archive = useArchiveProtocol();
   const ids = useId();
@@ -40,27 +42,38 @@ export function ProtocolEditor({ protocol, onClose }: ProtocolEditorProps) {
   const changed = text !== initialText || name !== protocol.name;
   const custom = !protocol.is_builtin;
 
-  const setDraft = (key: string, value: string | null) =>
-    setDrafts(({ [key]: _dropped, ...rest }) => (value === null ? rest : { ...rest, [key]: value }));
+  const setDraft = (key: string, draft: FieldDraft | null) =>
+    setDrafts(({ [key]: _dropped, ...rest }) => (draft === null ? rest : { ...rest, [key]: draft }));
 
   const changeNumber = (field: NumericField, raw: string) => {
+    const key = fieldKey(field);
     const value = Number(raw);
-    if (raw === "" || Number.isNaN(value)) {
-      setDraft(fieldKey(field), raw);
+    // Not a number yet (emptied, or "0." on the way to "0.5"): nothing to write.
+    if (raw.trim() === "" || Number.isNaN(value) || !definition) {
+      setDraft(key, { text: raw, refusal: null });
       return;
     }
-    setDraft(fieldKey(field), null);
-    if (!definition) return;
     const result = setNumberInText(text, field.path, value);
     if (result.ok) {
       setText(result.text);
       setError(null);
+      setDraft(key, { text: raw, refusal: null });
     } else {
       setError(result.message);
+      setDraft(key, { text: raw, refusal: result.message });
     }
   };
 
   const runSave = (asCopy: boolean) => {
+    // Only what the fields show is saved: a field whose text the definition does not hold stops it.
+    for (const field of fieldsFor(definition)) {
+      const draft = drafts[fieldKey(field)];
+      const problem = draft ? draftProblem(field, draft) : null;
+      if (problem !== null) {
+        setError(problem);
+        return;
+      }
+    }
     const request = saveRequest(protocol, text, name, asCopy);
     if (!request.ok) {
       setError(request.message);
@@ -77,6 +90,7 @@ export function ProtocolEditor({ protocol, onClose }: ProtocolEditorProps) {
     if (builtin === null) return;
     setText(builtin);
     setError(null);
+    setDrafts({});
   };
 
   const revert = () => {
@@ -157,6 +171,7 @@ export function ProtocolEditor({ protocol, onClose }: ProtocolEditorProps) {
               {groupFields.map((field) => {
                 const key = fieldKey(field);
                 const shown = fieldValue(definition, field.path);
+                const draft = drafts[key];
                 return (
                   <Field key={key} label={field.unit ? `${field.label} (${field.unit})` : field.label} htmlFor={`${ids}${key}`}>
                     <input
@@ -166,7 +181,8 @@ export function ProtocolEditor({ protocol, onClose }: ProtocolEditorProps) {
                       max={field.max}
                       step={field.step}
                       disabled={!definition}
-                      value={drafts[key] ?? (shown === null ? "" : String(shown))}
+                      aria-invalid={draft?.refusal ? true : undefined}
+                      value={draft ? draft.text : shown === null ? "" : String(shown)}
                       onChange={(e) => changeNumber(field, e.target.value)}
                       onBlur={() => setDraft(key, null)}
                     />

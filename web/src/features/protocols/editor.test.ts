@@ -9,6 +9,7 @@ import {
   editorText,
   fieldValue,
   fieldsFor,
+  NAME_NEEDED_TEXT,
   saveRequest,
   setNumberInText,
 } from "./editor";
@@ -166,9 +167,13 @@ describe("saving", () => {
     expect(stored.response).toEqual({ keys: ["Space"], rule: "any" });
   });
 
-  it("writes the name field as typed, even blank", () => {
-    const request = saveRequest(protocol({ is_builtin: false }), sparseText, "  ", false);
-    expect(request.ok && JSON.parse(request.input.params_json).name).toBe("  ");
+  it("writes the name field as typed, and refuses a blank one", () => {
+    const request = saveRequest(protocol({ is_builtin: false }), sparseText, " Mine ", false);
+    expect(request.ok && JSON.parse(request.input.params_json).name).toBe(" Mine ");
+    expect(saveRequest(protocol({ is_builtin: false }), sparseText, " \t", false)).toEqual({
+      ok: false,
+      message: NAME_NEEDED_TEXT,
+    });
   });
 
   it("sends nothing for an invalid text", () => {

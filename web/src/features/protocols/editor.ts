@@ -6,6 +6,7 @@ import { protocolDefinitionSchema, type ProtocolDefinition } from "./definition"
 
 export const FALLBACK_ISSUE_TEXT = "This protocol definition is not valid.";
 export const COPY_SUFFIX = " (copy)";
+export const NAME_NEEDED_TEXT = "Give the protocol a name before saving.";
 
 export type DefinitionCheck = { ok: true; definition: ProtocolDefinition } | { ok: false; message: string };
 
@@ -91,6 +92,18 @@ function isObject(value: unknown): value is Record<string, unknown> {
   return typeof value === "object" && value !== null && !Array.isArray(value);
 }
 
+/** Why the text typed into a number field cannot be saved as it stands, or null when it can. */
+export function draftProblem(field: NumericField, draft: FieldDraft): string | null {
+  if (draft.refusal !== null) return draft.refusal;
+  return draft.text.trim() === "" || Number.isNaN(Number(draft.text)) ? `Enter a number for ${field.label}.` : null;
+}
+
+/** The text of a number field while it is being typed; refusal is the message of a value the definition refused. */
+export interface FieldDraft {
+  text: string;
+  refusal: string | null;
+}
+
 export type TextChange = { ok: true; text: string } | { ok: false; message: string };
 
 /**
@@ -125,6 +138,7 @@ export type SaveRequest = { ok: true; id: string | null; input: ProtocolInput } 
 
 /** What a save sends: the validated definition with every default written out, under the saved name. */
 export function saveRequest(protocol: Protocol, text: string, nameText: string, asCopy: boolean): SaveRequest {
+  if (nameText.trim() === "") return { ok: false, message: NAME_NEEDED_TEXT };
   const check = checkDefinitionText(text);
   if (!check.ok) return check;
   const name = savedName(protocol, nameText, asCopy);

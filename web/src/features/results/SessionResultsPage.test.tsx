@@ -6,7 +6,7 @@ import { createQueryClient } from "../../api";
 import type { SessionWithTrials } from "../../lib/records";
 import { installFakeBridge, refuse, type FakeBridge } from "../../testing/fakeBridge";
 import { patient, session, summaryJson, trial } from "../../testing/fixtures";
-import { serializeSummary, summarizeSession } from "./summary";
+import { serializeSummary, summarizeSession } from "../../domain/summary";
 import { SessionResultsPage } from "./SessionResultsPage";
 
 const exportsMock = vi.hoisted(() => ({

@@ -1,21 +1,28 @@
 import { Link, useParams } from "@tanstack/react-router";
 import { useEffect, useMemo, useRef, useState, type RefObject } from "react";
-import { settingKeys, useComparisonSession, usePatient, usePatientSessions, useSessionWithTrials, useSetting } from "../../api";
-import { call } from "../../lib/commands";
+import {
+  refreshSessionSummary,
+  settingKeys,
+  useComparisonSession,
+  usePatient,
+  usePatientSessions,
+  useSessionWithTrials,
+  useSettingValue,
+} from "../../api";
 import { errorText } from "../../lib/bridge";
 import type { SessionWithTrials } from "../../lib/records";
 import { Button, buttonClass, Card, ErrorLine, PageHeader, Tile, TileGrid } from "../../ui";
 import { buildCompactCsv, buildExtendedCsv, buildReportDocument, elementToPng, exportFileName, savePdf, saveTextFile } from "../exports";
 import { comparisonInsights, InsightList, sessionInsights } from "../insights";
 import { PatientLink, SessionLabelBadge, SessionStatusBadge } from "./badges";
-import { changeDisplay, POST_LABEL, PRE_LABEL, startedAtMinute } from "./display";
+import { startedAtMinute } from "../../domain/dates";
+import { changeDisplay, POST_LABEL, PRE_LABEL } from "./display";
 import { KpiTile } from "./KpiTile";
 import { EccentricityRtChart, RtHistogram, SideDetectionChart, SideRtChart, TrialRtChart, VisualFieldMap } from "./lazyCharts";
-import { readinessFromJson } from "./readiness";
+import { readinessFromJson } from "../../domain/readiness";
 import {
   CHART_TITLES,
   chartPanelsFor,
-  clinicFromSetting,
   type ChartPanel,
   type ExportKind,
   improvementFor,
@@ -26,7 +33,7 @@ import {
   sessionTitle,
   summaryToWriteBack,
 } from "./resultsView";
-import { serializeSummary, summarizeSession, type SessionSummary } from "./summary";
+import { serializeSummary, summarizeSession, type SessionSummary } from "../../domain/summary";
 import { Staged, useStages } from "./staging";
 import { TrialTable } from "./TrialTable";
 import "./results.css";
@@ -48,7 +55,7 @@ function SessionResults({ id }: { id: string }) {
   useEffect(() => {
     if (!session) return;
     const text = summaryToWriteBack(session, summaryText);
-    if (text !== null) call("refresh_session_summary", { sessionId: session.id, summaryJson: text }).catch(() => {});
+    if (text !== null) refreshSessionSummary(session.id, text).catch(() => {});
   }, [session, summaryText]);
 
   if (sessionQuery.isError) return <ErrorLine>This session could not be opened: {errorText(sessionQuery.error)}</ErrorLine>;
@@ -62,7 +69,7 @@ const STAGES = 6;
 
 function ResultsView({ session, summary }: { session: SessionWithTrials; summary: SessionSummary }) {
   const patient = usePatient(session.patient_id).data;
-  const clinicSetting = useSetting(settingKeys.clinic).data;
+  const clinic = useSettingValue(settingKeys.clinic).value;
   const comparison = useComparisonSession({
     patientId: session.patient_id,
     testType: session.test_type,
@@ -110,7 +117,7 @@ function ResultsView({ session, summary }: { session: SessionWithTrials; summary
         session,
         patient,
         summary,
-        clinic: clinicFromSetting(clinicSetting),
+        clinic,
         images: { charts },
         preComparison: isPost ? preComparisonFor(comparison, preSummary, improvement) : null,
         insights,

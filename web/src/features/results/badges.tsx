@@ -1,7 +1,7 @@
 import { Link } from "@tanstack/react-router";
 import type { Patient } from "../../lib/records";
 import { Badge } from "../../ui";
-import { patientDisplayName } from "../patients";
+import { patientDisplayName } from "../../domain/names";
 import { outcomeText, outcomeTone, sessionLabelTone, sessionStatusBadge } from "./display";
 
 /** The session label as stored; pre and post each have a look of their own. */

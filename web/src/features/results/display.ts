@@ -6,8 +6,6 @@ import type { BadgeTone } from "../../ui";
 export const PRE_LABEL = "pre";
 export const POST_LABEL = "post";
 
-export { startedAtDate, startedAtMinute } from "../../lib/time";
-
 export interface ChangeDisplay {
   text: string;
   gain: boolean;

@@ -3,7 +3,7 @@ import { patient, session } from "../../testing/fixtures";
 import { buildExtendedCsv } from "../exports";
 import { builtinProtocols } from "../protocols";
 import { buildTrialPlan, stimulusLocations, toTrialRecords, type TrialResult } from "../test-run";
-import { summarizeSession } from "./summary";
+import { summarizeSession } from "../../domain/summary";
 
 // Trials written by the engine's record conversion must read back into the summary and the
 // export exactly as planned.

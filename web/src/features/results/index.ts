@@ -1,20 +1,15 @@
-export type { EccentricityGroup, ParsedStim, SessionSummary, SideGroup } from "./summary";
-export { hitRts, parseStim, prematureCount, serializeSummary, summarizeSession } from "./summary";
-export type { Readiness } from "./readiness";
-export { fatigueLabel, fatigueLabels, readinessConcern, readinessFromJson } from "./readiness";
-export type { StoredSummary } from "./stored";
-export { parseReadiness, parseSummary, storedMeanRt, summaryNumber } from "./stored";
 export { SessionResultsPage } from "./pages";
 export { PatientLink, SessionLabelBadge, SessionStatusBadge } from "./badges";
 export { KpiTile, type KpiTileProps } from "./KpiTile";
 export {
   EccentricityRtChart,
   RtHistogram,
-  RtTrendChart,
   SideDetectionChart,
   SideRtChart,
   TrialRtChart,
   VisualFieldMap,
 } from "./lazyCharts";
-export { changeDisplay, startedAtDate, POST_LABEL, PRE_LABEL } from "./display";
+// Plain SVG, so the patient page never waits for the charting library.
+export { RtTrendChart, type RtTrendChartProps } from "./charts/RtTrendChart";
+export { changeDisplay, POST_LABEL, PRE_LABEL } from "./display";
 export { Staged, useStages } from "./staging";

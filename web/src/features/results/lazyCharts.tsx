@@ -1,6 +1,6 @@
 import { type ComponentType, lazy, memo, Suspense } from "react";
 import type * as Charts from "./charts";
-import type { EccentricityRtChartProps, RtHistogramProps, RtTrendChartProps, SideChartProps, TrialRtChartProps, VisualFieldMapProps } from "./charts";
+import type { EccentricityRtChartProps, RtHistogramProps, SideChartProps, TrialRtChartProps, VisualFieldMapProps } from "./charts";
 
 // The chart views as the rest of the page uses them: each loads the charting library on first
 // use and keeps its height meanwhile, so the page does not jump when a chart arrives.
@@ -44,7 +44,6 @@ function lazyView<P extends { height?: number; size?: number }>(
   return memo(LazyView);
 }
 
-export const RtTrendChart = lazyView<RtTrendChartProps>("RtTrendChart", (m) => m.RtTrendChart, 240);
 export const EccentricityRtChart = lazyView<EccentricityRtChartProps>("EccentricityRtChart", (m) => m.EccentricityRtChart, 280);
 export const TrialRtChart = lazyView<TrialRtChartProps>("TrialRtChart", (m) => m.TrialRtChart, 260);
 export const RtHistogram = lazyView<RtHistogramProps>("RtHistogram", (m) => m.RtHistogram, 220);

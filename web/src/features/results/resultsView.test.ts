@@ -2,7 +2,6 @@ import { describe, expect, it } from "vitest";
 import { session, summaryJson, trial } from "../../testing/fixtures";
 import {
   chartPanelsFor,
-  clinicFromSetting,
   frameDropCell,
   improvementFor,
   locationText,
@@ -13,8 +12,8 @@ import {
   readinessLine,
   summaryToWriteBack,
 } from "./resultsView";
-import { changeDisplay, startedAtMinute } from "./display";
-import { serializeSummary, summarizeSession } from "./summary";
+import { changeDisplay } from "./display";
+import { serializeSummary, summarizeSession } from "../../domain/summary";
 
 describe("summary write-back", () => {
   const text = serializeSummary(summarizeSession([trial()]));
@@ -107,10 +106,6 @@ describe("trial table cells", () => {
 });
 
 describe("page details", () => {
-  it("cuts the stored UTC time to the minute", () => {
-    expect(startedAtMinute("2026-03-05T09:41:07.123456789+00:00")).toBe("2026-03-05 09:41");
-  });
-
   it("names the PDF after the compact CSV", () => {
     expect(pdfFileName("corvanta_CH1_post_2026-03-05_09-41-07.csv")).toBe("corvanta_CH1_post_2026-03-05_09-41-07.pdf");
   });
@@ -120,15 +115,5 @@ describe("page details", () => {
     expect(chartPanelsFor("choice_rt")).toEqual(["eccentricity", "sides", "perTrial"]);
     expect(chartPanelsFor("visual_field")).toEqual(["fieldMaps", "perTrial"]);
     expect(chartPanelsFor("central_rt")).toEqual(["perTrial"]);
-  });
-
-  it("hands the report a clinic value it can read, whatever was stored", () => {
-    expect(clinicFromSetting({ name: "Eye Care", logoDataUrl: "data:image/png;base64,AA" })).toEqual({
-      name: "Eye Care",
-      logoDataUrl: "data:image/png;base64,AA",
-    });
-    expect(clinicFromSetting({ logoDataUrl: 5 })).toEqual({ name: "", logoDataUrl: null });
-    expect(clinicFromSetting("Eye Care")).toBeNull();
-    expect(clinicFromSetting(null)).toBeNull();
   });
 });

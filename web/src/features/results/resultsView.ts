@@ -1,11 +1,11 @@
-import type { ClinicIdentity } from "../../api";
 import type { Session, Trial } from "../../lib/records";
 import { roundHalfAwayFromZero } from "../../lib/rounding";
-import { POST_LABEL, startedAtDate } from "./display";
-import { improvementPercent } from "../dashboard";
-import { fatigueLabel, type Readiness } from "./readiness";
-import { parseSummary, summaryNumber, type StoredSummary } from "./stored";
-import { parseStim, type SessionSummary } from "./summary";
+import { startedAtDate } from "../../domain/dates";
+import { POST_LABEL } from "./display";
+import { improvementPercent } from "../../domain/improvement";
+import { fatigueLabel, type Readiness } from "../../domain/readiness";
+import { parseSummary, summaryNumber, type StoredSummary } from "../../domain/stored";
+import { parseStim, type SessionSummary } from "../../domain/summary";
 
 // The values the results page shows besides the summary itself; all pure.
 
@@ -64,16 +64,6 @@ export function readinessLine(readiness: Readiness): string | null {
   let text = parts.join(", ");
   if (readiness.notes !== "") text = text === "" ? readiness.notes : `${text} (${readiness.notes})`;
   return text === "" ? null : `Before the test: ${text}.`;
-}
-
-/** The clinic setting as the report needs it; a value of another shape reads as none. */
-export function clinicFromSetting(value: unknown): ClinicIdentity | null {
-  if (typeof value !== "object" || value === null || Array.isArray(value)) return null;
-  const { name, logoDataUrl } = value as Record<string, unknown>;
-  return {
-    name: typeof name === "string" ? name : "",
-    logoDataUrl: typeof logoDataUrl === "string" && logoDataUrl !== "" ? logoDataUrl : null,
-  };
 }
 
 export const CATCH_LABEL = "catch (no stimulus)";

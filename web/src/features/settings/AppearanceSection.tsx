@@ -1,8 +1,7 @@
 import { useState } from "react";
-import { settingKeys, useSetSetting, useSetting, type ThemeName } from "../../api";
+import { settingKeys, useSetTheme, useSettingValue, type ThemeName } from "../../api";
 import { Card, SegmentedControl } from "../../ui";
 import { CARD_WIDTH } from "./layout";
-import { readTheme } from "./rules";
 
 const themeOptions = [
   { value: "light", label: "Light" },
@@ -10,15 +9,14 @@ const themeOptions = [
 ] as const;
 
 export function AppearanceSection() {
-  const stored = useSetting(settingKeys.theme);
-  const save = useSetSetting(settingKeys.theme);
+  const stored = useSettingValue(settingKeys.theme).value;
+  const { setTheme } = useSetTheme();
   const [picked, setPicked] = useState<ThemeName | null>(null);
-  const theme = picked ?? readTheme(stored.data);
+  const theme = picked ?? stored ?? "light";
 
   const choose = (value: ThemeName) => {
     setPicked(value);
-    document.documentElement.setAttribute("data-theme", value);
-    save.mutate(value);
+    setTheme(value);
   };
 
   return (

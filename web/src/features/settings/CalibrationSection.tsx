@@ -1,15 +1,13 @@
 import { Link } from "@tanstack/react-router";
-import { settingKeys, useSetting } from "../../api";
+import { settingKeys, useSettingValue } from "../../api";
 import { buttonClass, Card } from "../../ui";
 import { CARD_WIDTH } from "./layout";
-import { readUnit } from "../calibration";
-import { calibrationRows, readCalibration } from "./rules";
+import { calibrationRows } from "./rules";
 
 export function CalibrationSection() {
-  const stored = useSetting(settingKeys.calibration);
-  const unit = useSetting(settingKeys.unit);
-  const calibration = readCalibration(stored.data);
-  const rows = calibration ? calibrationRows(calibration, readUnit(unit.data)) : null;
+  const { value: calibration, query: stored } = useSettingValue(settingKeys.calibration);
+  const unit = useSettingValue(settingKeys.unit).value;
+  const rows = calibration ? calibrationRows(calibration, unit) : null;
 
   return (
     <Card title="Display calibration" maxWidth={CARD_WIDTH}>

@@ -1,9 +1,9 @@
 import { useEffect, useId, useRef, useState, type ChangeEvent } from "react";
-import { settingKeys, useSetSetting, useSetting } from "../../api";
+import { settingKeys, useSetSetting, useSettingValue } from "../../api";
 import { errorText } from "../../lib/bridge";
 import { Button, Card, ErrorLine, Field } from "../../ui";
 import { CARD_WIDTH } from "./layout";
-import { logoTooLargeText, readClinic } from "./rules";
+import { logoTooLargeText } from "./rules";
 
 function readAsDataUrl(file: File): Promise<string> {
   return new Promise((resolve, reject) => {
@@ -15,7 +15,7 @@ function readAsDataUrl(file: File): Promise<string> {
 }
 
 export function ClinicSection() {
-  const stored = useSetting(settingKeys.clinic);
+  const { value: storedClinic, query: stored } = useSettingValue(settingKeys.clinic);
   const save = useSetSetting(settingKeys.clinic);
   const [name, setName] = useState("");
   const [logo, setLogo] = useState<string | null>(null);
@@ -29,10 +29,9 @@ export function ClinicSection() {
   useEffect(() => {
     if (taken.current || !stored.isSuccess) return;
     taken.current = true;
-    const clinic = readClinic(stored.data);
-    setName(clinic.name);
-    setLogo(clinic.logoDataUrl);
-  }, [stored.isSuccess, stored.data]);
+    setName(storedClinic?.name ?? "");
+    setLogo(storedClinic?.logoDataUrl ?? null);
+  }, [stored.isSuccess, storedClinic]);
 
   const chooseLogo = async (e: ChangeEvent<HTMLInputElement>) => {
     const input = e.currentTarget;

@@ -1,6 +1,6 @@
 import { useId, useState } from "react";
+import { eraseAllData, resetSettings, restoreDatabase } from "../../api";
 import { errorText, restartProgram } from "../../lib/bridge";
-import { call } from "../../lib/commands";
 import { Button, ErrorLine, Modal } from "../../ui";
 import { ERASE_PHRASE, isEraseConfirmed } from "./rules";
 
@@ -19,9 +19,9 @@ const confirmLabels = {
 } as const;
 
 async function carryOut(action: PendingAction, typed: string): Promise<void> {
-  if (action.kind === "restore") await call("restore_database", { src: action.source });
-  else if (action.kind === "reset") await call("reset_settings");
-  else await call("erase_all_data", { confirmation: typed });
+  if (action.kind === "restore") await restoreDatabase(action.source);
+  else if (action.kind === "reset") await resetSettings();
+  else await eraseAllData(typed);
   // Every screen starts again from the new data; the call returns only when the restart failed.
   await restartProgram();
 }

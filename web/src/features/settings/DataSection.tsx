@@ -1,15 +1,11 @@
-import { useQuery } from "@tanstack/react-query";
 import { useState } from "react";
+import { backupDatabase, dataFilePath, setDataLocation, useDataFilePath } from "../../api";
 import { dialog, errorText, revealInFolder } from "../../lib/bridge";
-import { call } from "../../lib/commands";
 import { Button, Card } from "../../ui";
 import { CARD_WIDTH } from "./layout";
 import { backupFileName } from "./rules";
 
 const backupFilters = [{ name: "Corvanta backup", extensions: ["db"] }];
-
-// Read here only; restarts and moves make every other cached read stale anyway.
-const dataFilePathKey = ["data-file-path"] as const;
 
 type DataMessage = { text: string; failed: boolean } | null;
 
@@ -19,7 +15,7 @@ export interface DataSectionProps {
 }
 
 export function DataSection({ onRestoreChosen }: DataSectionProps) {
-  const path = useQuery({ queryKey: dataFilePathKey, queryFn: () => call("get_data_file_path") });
+  const path = useDataFilePath();
   const [backingUp, setBackingUp] = useState(false);
   const [message, setMessage] = useState<DataMessage>(null);
   const [moved, setMoved] = useState(false);
@@ -37,7 +33,7 @@ export function DataSection({ onRestoreChosen }: DataSectionProps) {
     setBackingUp(true);
     setMessage(null);
     try {
-      await call("backup_database", { dest });
+      await backupDatabase(dest);
       setMessage({ text: "The backup was saved.", failed: false });
     } catch (error) {
       setMessage({ text: `The backup failed: ${errorText(error)}`, failed: true });
@@ -48,7 +44,7 @@ export function DataSection({ onRestoreChosen }: DataSectionProps) {
 
   const showFile = async () => {
     try {
-      await revealInFolder(await call("get_data_file_path"));
+      await revealInFolder(await dataFilePath());
     } catch (error) {
       fail(error);
     }
@@ -59,7 +55,7 @@ export function DataSection({ onRestoreChosen }: DataSectionProps) {
       const destDir = await dialog.pickFolder({ title: "Choose the new folder for the data file" });
       if (!destDir) return;
       setMessage(null);
-      await call("set_data_location", { destDir });
+      await setDataLocation(destDir);
       setMoved(true);
       await path.refetch();
     } catch (error) {

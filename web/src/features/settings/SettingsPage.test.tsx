@@ -216,3 +216,38 @@ describe("confirmations", () => {
     expect(fake.callsOf("reset_settings")).toEqual([{}]);
   });
 });
+
+// Each key as stored: a good value, none, and a damaged one read the same way on every screen.
+describe("stored settings as the page shows them", () => {
+  const CALIBRATION = '{"screenWidthMm":530,"viewingDistanceCm":60}';
+  const shown: Record<string, () => string | null> = {
+    calibration: () => screen.getByRole("link", { name: /calibrat/i }).textContent,
+    unit: () => screen.getByRole("rowheader", { name: "Screen width" }).nextElementSibling!.textContent,
+    clinic: () => (screen.getByLabelText("Clinic name") as HTMLInputElement).value,
+    theme: () => screen.getByRole("radio", { checked: true }).textContent,
+  };
+  it.each<[key: string, stored: string | null, expected: string]>([
+    ["calibration", CALIBRATION, "Re-run calibration"],
+    ["calibration", null, "Calibrate this display"],
+    ["calibration", '{"screenWidthMm":530}', "Calibrate this display"],
+    ["calibration", "{oops", "Calibrate this display"],
+    ["unit", '"in"', "20.9 in"],
+    ["unit", null, "53 cm"],
+    ["unit", '"mm"', "53 cm"],
+    ["clinic", '{"name":"Eastside Eyes","logoDataUrl":null}', "Eastside Eyes"],
+    ["clinic", null, ""],
+    ["clinic", '["Eastside Eyes"]', ""],
+    ["clinic", '{"name":5}', ""],
+    ["theme", '"dark"', "Dark"],
+    ["theme", null, "Light"],
+    ["theme", '"blue"', "Light"],
+    ["theme", "dark", "Light"],
+  ])("%s stored as %s shows %j", async (key, stored, expected) => {
+    const settings: Record<string, string> = key === "unit" ? { calibration: CALIBRATION } : {};
+    if (stored !== null) settings[key] = stored;
+    renderPage(settings);
+    await waitFor(() => expect(fake.callsOf("get_setting").some((a) => a.key === key)).toBe(true));
+    await act(() => new Promise((r) => setTimeout(r, 20)));
+    expect(shown[key]()).toBe(expected);
+  });
+});

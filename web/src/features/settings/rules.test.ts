@@ -5,9 +5,8 @@ import {
   isEraseConfirmed,
   logoTooLargeText,
   MAX_LOGO_BYTES,
-  readCalibration,
 } from "./rules";
-import { readUnit } from "../calibration";
+import { readUnit } from "../../domain/units";
 
 describe("the logo limit", () => {
   it("takes 307200 bytes and refuses one more, naming the limit", () => {
@@ -46,17 +45,5 @@ describe("the calibration shown", () => {
     [null, { screenWidth: "53 cm", viewingDistance: "60 cm", usableField: "±23.8°" }],
   ])("with the unit %j", (unit, rows) => {
     expect(calibrationRows(calibration, readUnit(unit))).toEqual(rows);
-  });
-
-  it.each([
-    null,
-    530,
-    "text",
-    {},
-    { screenWidthMm: 530 },
-    { screenWidthMm: "530", viewingDistanceCm: 60 },
-    { screenWidthMm: 0, viewingDistanceCm: 60 },
-  ])("reads %j as no calibration", (stored) => {
-    expect(readCalibration(stored)).toBeNull();
   });
 });

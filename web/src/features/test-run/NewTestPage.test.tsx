@@ -10,7 +10,8 @@ import {
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { createQueryClient, queryKeys } from "../../api";
-import type { Protocol, Session, SessionInput } from "../../lib/records";
+import type { CompleteSessionArgs } from "../../lib/commands";
+import type { Protocol, Session, SessionInput, Trial } from "../../lib/records";
 import { patient, session } from "../../testing/fixtures";
 import { installFakeBridge, refuse, type FakeBridge } from "../../testing/fakeBridge";
 import { builtinProtocols } from "../protocols";
@@ -35,14 +36,29 @@ vi.mock("./TestScreen", () => ({
       <div>
         <button onClick={() => onFinished(answered(trials), false)}>finish all</button>
         <button onClick={() => onFinished(answered(trials.filter((t) => t.isPractice)), true)}>abort in practice</button>
+        <button onClick={() => onFinished(answered(trials.slice(0, firstMeasured(trials) + 1)), true)}>
+          abort after one measured
+        </button>
+        {/* A double click on the overlay's Abort: two end reports before anything answers. */}
+        <button
+          onClick={() => {
+            onFinished(answered(trials.slice(0, firstMeasured(trials) + 1)), true);
+            onFinished(answered(trials.slice(0, firstMeasured(trials) + 1)), true);
+          }}
+        >
+          abort twice
+        </button>
       </div>
     );
   },
 }));
 
+const firstMeasured = (trials: TestScreenProps["trials"]) => trials.findIndex((t) => !t.isPractice);
+
 const { NewTestPage } = await import("./NewTestPage");
 
 const ada = patient({ id: "p-ada", first_name: "Ada", last_name: "Lovelace", external_id: "C-1" });
+const grace = patient({ id: "p-grace", first_name: "Grace", last_name: "Hopper" });
 const archived = patient({ id: "p-old", first_name: "Old", last_name: "Record", archived: true });
 
 function protocolOf(name: string, definition: object): Protocol {
@@ -67,10 +83,22 @@ const broken = protocolOf("Broken", { ...central, trials: { ...central.trials, c
 
 let bridge: FakeBridge;
 let created: Session;
+let storedTrials: Trial[];
 
-function setUpBridge(completion: () => unknown) {
+// The store's own answers to completing a session, and to reading it back.
+const UNIQUE_REFUSAL = "database error: UNIQUE constraint failed: trials.session_id, trials.trial_index";
+function storeCompletes({ trials, status, summaryJson }: CompleteSessionArgs): Session {
+  if (created.status !== "in_progress" && trials.length > 0 && storedTrials.length > 0) refuse(UNIQUE_REFUSAL);
+  if (created.status !== "in_progress") refuse(`session ${created.id} was not found or is already finalized`);
+  created = { ...created, status, summary_json: summaryJson, completed_at: "2026-03-05T10:00:00+00:00" };
+  storedTrials = trials;
+  return created;
+}
+
+function setUpBridge(completion: (args: CompleteSessionArgs) => unknown = storeCompletes) {
+  storedTrials = [];
   bridge = installFakeBridge({
-    list_patients: () => [ada],
+    list_patients: () => [ada, grace],
     list_protocols: () => [shortCentral, tooLarge, broken],
     get_setting: ({ key }) => (key === "calibration" ? '{"screenWidthMm":530,"viewingDistanceCm":60}' : null),
     list_sessions_for_patient: () => [
@@ -81,7 +109,8 @@ function setUpBridge(completion: () => unknown) {
       created = session({ ...(input as SessionInput), id: "s-new", status: "in_progress", completed_at: null });
       return created;
     },
-    complete_session: () => completion() as Session,
+    complete_session: (args) => completion(args) as Session,
+    get_session_with_trials: () => ({ ...created, trials: storedTrials }),
     discard_session: () => null,
   });
 }
@@ -121,7 +150,7 @@ async function begin() {
 }
 
 beforeEach(() => {
-  setUpBridge(() => ({ ...created, status: "completed" }));
+  setUpBridge();
 });
 
 afterEach(() => {
@@ -146,6 +175,18 @@ describe("setup", () => {
     expect(input.protocol_snapshot_json).toBe(shortCentral.params_json);
     // The flag is set by an effect of the test stage, which may run after the stage has painted.
     await waitFor(() => expect(testRunStore.getState().testRunning).toBe(true));
+  });
+
+  it("says beside a disabled Begin Test what is still to be chosen", async () => {
+    await showPage();
+    const start = () => within(screen.getByRole("region", { name: "Begin the test" }));
+    expect(start().getByText("Choose the patient and the protocol to begin.")).toBeTruthy();
+    await choose("Protocol", "Short");
+    expect(start().getByText("Choose the patient to begin.")).toBeTruthy();
+    expect(beginButton()).toHaveProperty("disabled", true);
+    await choose("Patient", "Lovelace");
+    await waitFor(() => expect(beginButton()).toHaveProperty("disabled", false));
+    expect(start().queryByText(/to begin\./)).toBeNull();
   });
 
   it("leaves an archived preselection empty", async () => {
@@ -212,15 +253,16 @@ describe("the end of a test", () => {
 
   it("counts the refusal of an already closed session as done", async () => {
     setUpBridge(() => refuse("session s-new was not found or is already finalized"));
+    bridge.handlers.get_session_with_trials = () => refuse("session s-new");
     await showPage(ada.id);
     await begin();
     fireEvent.click(screen.getByRole("button", { name: "finish all" }));
     expect(await screen.findByText("Test complete")).toBeTruthy();
   });
 
-  it("keeps every trial for a retry when saving fails", async () => {
+  it("keeps every trial for a retry when saving fails and the session is still in progress", async () => {
     let attempts = 0;
-    setUpBridge(() => (++attempts === 1 ? refuse("database error: database is locked") : { ...created, status: "completed" }));
+    setUpBridge((args) => (++attempts === 1 ? refuse("database error: database is locked") : storeCompletes(args)));
     await showPage(ada.id);
     await begin();
     fireEvent.click(screen.getByRole("button", { name: "finish all" }));
@@ -230,6 +272,90 @@ describe("the end of a test", () => {
     expect(await screen.findByText("Test complete")).toBeTruthy();
     const [first, second] = bridge.callsOf("complete_session");
     expect(second).toEqual(first);
+  });
+
+  it("marks the session lists stale once the test is saved", async () => {
+    const client = createQueryClient();
+    client.setQueryData(queryKeys.allSessions(), []);
+    await showPage(ada.id, client);
+    await begin();
+    const listsBefore = bridge.callsOf("list_sessions_for_patient").length;
+    fireEvent.click(screen.getByRole("button", { name: "finish all" }));
+    await screen.findByText("Test complete");
+    expect(client.getQueryState(queryKeys.allSessions())?.isInvalidated).toBe(true);
+    await waitFor(() => expect(bridge.callsOf("list_sessions_for_patient").length).toBeGreaterThan(listsBefore));
+  });
+
+  it("stores a test aborted after a measured trial as aborted, with that trial", async () => {
+    await showPage(ada.id);
+    await begin();
+    fireEvent.click(screen.getByRole("button", { name: "abort after one measured" }));
+    expect(await screen.findByText("Test stopped early")).toBeTruthy();
+    const [args] = bridge.callsOf("complete_session");
+    expect(args.status).toBe("aborted");
+    expect(args.trials).toHaveLength(1);
+  });
+
+  it("sends one completion when the end is reported twice at once", async () => {
+    await showPage(ada.id);
+    await begin();
+    fireEvent.click(screen.getByRole("button", { name: "abort twice" }));
+    expect(await screen.findByText("Test stopped early")).toBeTruthy();
+    expect(bridge.callsOf("complete_session")).toHaveLength(1);
+    expect(created.status).toBe("aborted");
+  });
+
+  it("is done when a retry is refused because an earlier call already saved the session", async () => {
+    let attempts = 0;
+    setUpBridge((args) => {
+      storeCompletes(args);
+      // The first call got through, but its answer did not come back.
+      return ++attempts === 1 ? refuse("the program did not answer") : created;
+    });
+    let reads = 0;
+    bridge.handlers.get_session_with_trials = () =>
+      ++reads === 1 ? refuse("database error: database is locked") : { ...created, trials: storedTrials };
+    await showPage(ada.id);
+    await begin();
+    fireEvent.click(screen.getByRole("button", { name: "finish all" }));
+    expect(await screen.findByText("the program did not answer")).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Try saving again" }));
+    expect(await screen.findByText("Test complete")).toBeTruthy();
+    expect(bridge.callsOf("complete_session")).toHaveLength(2);
+    expect(storedTrials).toHaveLength(3);
+  });
+
+  it("asks the readiness afresh when another test is run for another patient", async () => {
+    await showPage(ada.id);
+    fireEvent.click(screen.getByRole("radio", { name: "Post-treatment" }));
+    fireEvent.change(screen.getByLabelText("Hours slept"), { target: { value: "4" } });
+    fireEvent.click(screen.getByRole("radio", { name: "very tired" }));
+    fireEvent.change(screen.getByLabelText("Notes"), { target: { value: "new glasses" } });
+    await begin();
+    fireEvent.click(screen.getByRole("button", { name: "finish all" }));
+    fireEvent.click(await screen.findByRole("button", { name: "Run another test" }));
+    await screen.findByText("Run Test");
+    // The same patient keeps the answers; another one starts from the defaults.
+    expect(screen.getByLabelText("Notes")).toHaveProperty("value", "new glasses");
+    await choose("Patient", "Hopper");
+    expect(screen.getByLabelText("Hours slept")).toHaveProperty("value", "");
+    expect(screen.getByRole("radio", { name: "slightly tired" }).getAttribute("aria-checked")).toBe("true");
+    expect(screen.getByLabelText("Notes")).toHaveProperty("value", "");
+    expect(screen.getByRole("radio", { name: "Post-treatment" }).getAttribute("aria-checked")).toBe("true");
+    expect(screen.getByLabelText("Protocol").textContent).toContain("Short");
+  });
+
+  it("labels a post session's change as the improvement since pre, ▲ for no change", async () => {
+    bridge.handlers.find_comparison_session = ({ label }) =>
+      label === "pre" ? session({ id: "pre-1", patient_id: ada.id, summary_json: '{"meanRtMs":300}' }) : null;
+    await showPage(ada.id);
+    fireEvent.click(screen.getByRole("radio", { name: "Post-treatment" }));
+    await begin();
+    fireEvent.click(screen.getByRole("button", { name: "finish all" }));
+    const tile = (await screen.findByText("Improvement since pre")).closest(".tile")!;
+    const value = tile.querySelector(".tile__value")!;
+    expect(value.textContent).toBe("▲ 0.0%");
+    expect(value.className).toContain("tile__value--good");
   });
 
   it("discards a test aborted in practice and returns to the form with its entries", async () => {

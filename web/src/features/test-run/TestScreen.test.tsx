@@ -118,6 +118,20 @@ describe("running", () => {
     expect(onFinished).toHaveBeenCalledWith([], true);
   });
 
+  it("leaves a held key's repeats alone and takes only the press itself", async () => {
+    await startTest();
+    await settle(1200); // past the warm-up
+    const press = (repeat: boolean) => {
+      const event = new KeyboardEvent("keydown", { code: "Space", repeat, cancelable: true, bubbles: true });
+      act(() => {
+        window.dispatchEvent(event);
+      });
+      return event.defaultPrevented;
+    };
+    expect(press(true)).toBe(false);
+    expect(press(false)).toBe(true);
+  });
+
   it("pauses when the window loses focus", async () => {
     await startTest();
     act(() => {

@@ -2,9 +2,10 @@ import { useNavigate } from "@tanstack/react-router";
 import { useComparisonSession, usePatientSessions } from "../../api";
 import type { Session, Trial } from "../../lib/records";
 import { comparisonInsights, InsightList, sessionInsights } from "../insights";
-import type { Readiness, SessionSummary } from "../results";
+import type { Readiness } from "../../domain/readiness";
+import type { SessionSummary } from "../../domain/summary";
 import { Button, Card, PageHeader, Tile, TileGrid } from "../../ui";
-import { changeAgainstPre, changeText } from "./newTest";
+import { changeAgainstPre, changeText, changeTone } from "./newTest";
 
 export interface TestSummaryStageProps {
   session: Session;
@@ -49,7 +50,7 @@ export function TestSummaryStage({ session, summary, trials, readiness, aborted,
         <Tile value={wholeMs(summary.sdRtMs)} unit="ms" label="SD" />
         <Tile value={`${summary.nDetected} / ${summary.nMeasured}`} label="Stimuli detected" />
         {change !== null && (
-          <Tile value={changeText(change)} label="Change since pre-treatment" tone={change >= 0 ? "good" : "bad"} />
+          <Tile value={changeText(change)} label="Improvement since pre" tone={changeTone(change)} />
         )}
       </TileGrid>
       <Card

@@ -251,6 +251,45 @@ describe("pause and resume", () => {
   });
 });
 
+describe("late keys", () => {
+  // Keys that wait out a display freeze run before the frame that would find the freeze.
+  it("treats a key handled after a frame gap above 2000 ms as the stall", () => {
+    const h = drive(testDefinition(), [entry(0)]);
+    toOnset(h);
+    h.frames(2);
+    expect(h.key("Space", ONSET + 500, h.t + 2500)).toBe(true);
+    expect(h.completed).toEqual([]);
+    expect(h.progress.at(-1)).toEqual([0, 1, "paused"]);
+    expect(h.frames(5).every((ops) => ops.length === 0)).toBe(true);
+    h.engine.resume();
+    h.frames(6);
+    expect(h.progress.at(-1)?.[2]).toBe("stimulus");
+    h.key("Space", h.t + 300);
+    expect(h.completed).toMatchObject([{ outcome: "hit", rtMs: 300 }]);
+  });
+
+  it.each([
+    ["stamped at the end of the response window", ONSET + 1000, ONSET + 1001],
+    ["pressed late in a freeze shorter than a stall", ONSET + 1128, ONSET + 1500],
+  ])("lets a press %s have no effect, so the trial times out", (_, timeStamp, now) => {
+    const h = drive(testDefinition(), [entry(0), entry(1)]);
+    toOnset(h);
+    h.frames(1);
+    expect(h.key("Space", timeStamp, now)).toBe(true);
+    expect(h.completed).toEqual([]);
+    h.frame(Math.max(now, ONSET + 1000) + 1);
+    expect(h.completed).toMatchObject([{ outcome: "miss", rtMs: null, responseKey: null }]);
+  });
+
+  it("still takes a press made in time whose handler ran after a short freeze", () => {
+    const h = drive(testDefinition(), [entry(0)]);
+    toOnset(h);
+    h.frames(1);
+    h.key("Space", ONSET + 500, ONSET + 1500);
+    expect(h.completed).toMatchObject([{ outcome: "hit", rtMs: 500 }]);
+  });
+});
+
 describe("end and abort", () => {
   it("reports the plan length as done right after onFinished and requests no further frame", () => {
     const h = drive(testDefinition(), [entry(0)]);

@@ -256,6 +256,12 @@ export function createTestEngine(
       return true;
     }
     if (state === "paused" || state === "finished" || state === "warmup" || !responseKeys.has(code)) return false;
+    // Keys that waited out a display freeze run before the frame that would find it: this is the stall.
+    if (lastFrame !== null && handlerEntry - lastFrame > STALL_MS) {
+      lastFrame = null;
+      pause();
+      return true;
+    }
     if (state === "iti") return true;
     if (state === "fixation") {
       prematurePresses += 1;
@@ -264,9 +270,11 @@ export function createTestEngine(
       return true;
     }
     if (responded || onset === null) return true;
-    responded = true;
     const pressTs = Number.isFinite(event.timeStamp) ? Math.min(event.timeStamp, handlerEntry) : handlerEntry;
     const rtMs = pressTs - onset;
+    // Too late to count: the next frame times the trial out.
+    if (rtMs >= timing.responseWindowMs) return true;
+    responded = true;
     const entry = plan[index];
     record(entry, code, rtMs, entry.isCatch ? "false_alarm" : classifyResponse(definition, entry, code, rtMs));
     advance();

@@ -5,6 +5,7 @@ import {
   calibrationJson,
   changeAgainstPre,
   changeText,
+  changeTone,
   defaultCalibration,
   distanceCm,
   distanceDiffers,
@@ -216,13 +217,15 @@ describe("change against the pre-treatment session", () => {
   const pre = (meanRtMs: unknown) => session({ summary_json: JSON.stringify({ meanRtMs }) });
   const post = { session_label: "post" };
 
-  it("is positive when faster and negative when slower", () => {
-    const faster = changeAgainstPre(post, { meanRtMs: 450 }, pre(500));
-    expect(faster).toBe(10);
-    expect(changeText(faster!)).toBe("▲ 10.0%");
-    const slower = changeAgainstPre(post, { meanRtMs: 550 }, pre(500));
-    expect(slower).toBe(-10);
-    expect(changeText(slower!)).toBe("▼ 10.0%");
+  it.each([
+    ["faster", 450, 10, "▲ 10.0%", "good"],
+    ["as fast", 500, 0, "▲ 0.0%", "good"],
+    ["slower", 550, -10, "▼ 10.0%", "bad"],
+  ])("is the improvement: %s than before", (_, meanRtMs, change, text, tone) => {
+    const found = changeAgainstPre(post, { meanRtMs }, pre(500));
+    expect(found).toBe(change);
+    expect(changeText(found!)).toBe(text);
+    expect(changeTone(found!)).toBe(tone);
   });
 
   it.each([

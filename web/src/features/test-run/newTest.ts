@@ -1,20 +1,16 @@
 // Rules of the new-test page that need no screen: derived values, form checks, stored texts.
 import { parseJsonObject } from "../../lib/json";
 import type { Session, SessionInput, SessionLabel } from "../../lib/records";
-import { improvementPercent } from "../dashboard";
-import {
-  formatLength,
-  mmToUnit,
-  nonFittingLocations,
-  parseDecimal,
-  unitToMm,
-  type CalibrationValue,
-  type LengthUnit,
-} from "../geometry";
+import { improvementPercent } from "../../domain/improvement";
+import { DEFAULT_CALIBRATION, readCalibration as storedCalibration } from "../../domain/calibration";
+import { formatLength, mmToUnit, parseDecimal, unitToMm, type LengthUnit } from "../../domain/units";
+import { nonFittingLocations, type CalibrationValue } from "../geometry";
 import { parseProtocolDefinition, type ProtocolDefinition } from "../protocols";
-import { parseSummary, summaryNumber, type Readiness, type SessionSummary } from "../results";
+import { parseSummary, summaryNumber } from "../../domain/stored";
+import { type Readiness } from "../../domain/readiness";
+import { type SessionSummary } from "../../domain/summary";
 
-export const defaultCalibration: CalibrationValue = { screenWidthMm: 530, viewingDistanceCm: 60 };
+export const defaultCalibration: CalibrationValue = DEFAULT_CALIBRATION;
 
 export const MIN_DISTANCE_CM = 20;
 export const MAX_DISTANCE_CM = 500;
@@ -37,21 +33,12 @@ export interface Environment {
 
 const CONTINUES = "…";
 
-function positiveNumber(value: unknown): value is number {
-  return typeof value === "number" && Number.isFinite(value) && value > 0;
-}
-
 /** The stored calibration, or the default while it loads, when none is stored or it is damaged. */
 export function readCalibration(value: unknown): CalibrationValue {
-  if (typeof value !== "object" || value === null) return defaultCalibration;
-  const { screenWidthMm, viewingDistanceCm } = value as Partial<CalibrationValue>;
-  if (!positiveNumber(screenWidthMm) || !positiveNumber(viewingDistanceCm)) return defaultCalibration;
-  return { screenWidthMm, viewingDistanceCm };
+  return storedCalibration(value) ?? defaultCalibration;
 }
 
-export function readUnit(value: unknown): LengthUnit {
-  return value === "in" || value === "m" ? value : "cm";
-}
+export { readUnit } from "../../domain/units";
 
 /** The viewing distance of the patient's newest completed session, when it can be read. */
 export function previousDistanceCm(sessionsNewestFirst: readonly Session[] | undefined): number | null {
@@ -191,6 +178,11 @@ export function readinessJson(readiness: Readiness): string {
   return JSON.stringify({ sleptHours: readiness.sleptHours, fatigue: readiness.fatigue, notes: readiness.notes });
 }
 
+/** Screen height over width, read when asked: the fit checks use the screen as it is now. */
+export function screenAspect(): number {
+  return window.screen.height / window.screen.width;
+}
+
 export function currentEnvironment(): Environment {
   return {
     dpr: window.devicePixelRatio || 1,
@@ -256,6 +248,11 @@ export function changeAgainstPre(
   return improvementPercent(preMean, summary.meanRtMs);
 }
 
+// The change is an improvement: ▲ and the gain colour mean faster than before, or as fast.
 export function changeText(change: number): string {
   return `${change >= 0 ? "▲" : "▼"} ${Math.abs(change).toFixed(1)}%`;
+}
+
+export function changeTone(change: number): "good" | "bad" {
+  return change >= 0 ? "good" : "bad";
 }

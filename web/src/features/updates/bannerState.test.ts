@@ -32,6 +32,8 @@ describe("the banner's steps", () => {
     ["later hides the restart", installed, { type: "dismiss" }, idleBanner],
     ["dismiss hides the failure", failed, { type: "dismiss" }, idleBanner],
     ["nothing hides a running install", installing, { type: "dismiss" }, installing],
+    ["a late failure leaves the offer standing", offered, { type: "failed", error: "late" }, offered],
+    ["a late failure leaves the restart standing", installed, { type: "failed", error: "late" }, installed],
     ["a late check cannot bring back a dismissed banner's offer over a running install", installing,
       { type: "checked", update }, installing],
   ];

@@ -6,9 +6,8 @@ import type { ChartColors } from "./chartTheme";
 
 export const CHART_MARGIN = { top: 10, right: 10, bottom: 4, left: 0 } as const;
 
-export function ChartMessage({ children }: { children: string }) {
-  return <p className="chart-message muted">{children}</p>;
-}
+// Kept apart from the charting library, for the views drawn without it.
+export { ChartMessage } from "./ChartMessage";
 
 /**
  * The chart at full width. Its tooltip is mounted only once the pointer or the focus first comes

@@ -1,5 +1,5 @@
 import { Bar, BarChart, ErrorBar } from "recharts";
-import type { SessionSummary } from "../summary";
+import type { SessionSummary } from "../../../domain/summary";
 import { eccentricityRows } from "./chartData";
 import { ChartBox, ChartMessage, CHART_MARGIN, errorBarStyle, msBarFrame } from "./ChartFrame";
 import { useChartColors } from "./chartTheme";

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { session, summaryJson, trial } from "../../../testing/fixtures";
-import { summarizeSession } from "../summary";
+import { summarizeSession } from "../../../domain/summary";
 import {
   eccentricityRows,
   histogramBins,

@@ -1,14 +1,12 @@
 import type { Session, Trial } from "../../../lib/records";
 import { mean, populationSd } from "../../../lib/stats";
 import { timestampMs } from "../../../lib/time";
-import { parseStim, type SessionSummary } from "../summary";
-import { parseSummary, summaryNumber } from "../stored";
+import { parseStim, type SessionSummary } from "../../../domain/summary";
+import { parseSummary, summaryNumber } from "../../../domain/stored";
+import { isDetected, isHitClass } from "../../../domain/outcomes";
 
 // The grouping each chart view does for itself, kept apart from the drawing so it can be
 // checked without a browser.
-
-const isHitClass = (t: Trial) => t.outcome === "hit" || t.outcome === "correct";
-const isDetected = (t: Trial) => isHitClass(t) || t.outcome === "wrong_key";
 
 export interface TrendPoint {
   date: string;

@@ -1,5 +1,6 @@
 import type { Trial } from "../../../lib/records";
-import { parseStim } from "../summary";
+import { isHitClass } from "../../../domain/outcomes";
+import { parseStim } from "../../../domain/summary";
 
 export interface FieldCell {
   eccentricityDeg: number;
@@ -29,7 +30,7 @@ export function fieldCells(trials: readonly Trial[]): FieldCell[] {
       cells.set(key, cell);
     }
     cell.n += 1;
-    if (t.outcome === "hit" || t.outcome === "correct") {
+    if (isHitClass(t)) {
       cell.hits += 1;
       if (t.rt_ms !== null) {
         cell.rtSum += t.rt_ms;

@@ -1,5 +1,4 @@
 // Drawn with the charting library, which is large: reach this module only through import().
-export { RtTrendChart, type RtTrendChartProps } from "./RtTrendChart";
 export { EccentricityRtChart, type EccentricityRtChartProps } from "./EccentricityRtChart";
 export { TrialRtChart, type TrialRtChartProps } from "./TrialRtChart";
 export { RtHistogram, type RtHistogramProps } from "./RtHistogram";

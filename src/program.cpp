@@ -1,14 +1,15 @@
-#include "lib.h"
+#include "program.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 
+#include "commands/data_location.h"
 #include "commands/dispatch.h"
 #include "commands/startup.h"
 #include "shell/embedded_assets.h"
-#include "shell/gtk/app.h"
+#include "shell/gtk/application.h"
 #include "shell/plugins/builtin_plugins.h"
 #include "shell/plugins/updater.h"
 
@@ -39,7 +40,7 @@ shell::Builder make_builder() {
     shell::Builder builder;
     builder.plugin(shell::single_instance_plugin(on_second_instance))
         .plugin(shell::process_plugin())
-        .plugin(shell::updater_plugin())
+        .plugin(shell::updater_plugin([](const shell::AppHandle& app) { return commands::find_data_dir(app); }))
         .plugin(shell::log_plugin(shell::LogLevel::Info))
         .plugin(shell::fs_plugin())
         .plugin(shell::dialog_plugin())

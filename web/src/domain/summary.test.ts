@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
-import type { Trial } from "../../lib/records";
+import type { Trial } from "../lib/records";
 import { parseStim, prematureCount, serializeSummary, summarizeSession } from "./summary";
-import { trial } from "../../testing/fixtures";
+import { trial } from "../testing/fixtures";
 
 const left = (e: number) => ({ xDeg: -e, yDeg: 0, eccentricityDeg: e, side: "left" });
 const right = (e: number) => ({ xDeg: e, yDeg: 0, eccentricityDeg: e, side: "right" });
@@ -46,6 +46,35 @@ describe("summarizeSession", () => {
     const s = summarizeSession(trials);
     expect([s.nHits, s.nDetected, s.nWrongKey, s.accuracy]).toEqual([18, 20, 2, 0.9]);
     expect([s.minRtMs, s.maxRtMs, s.meanRtMs]).toEqual([400, 417, 408.5]);
+  });
+
+  it("counts wrong keys as detected in a group's nHits, though not in the session's", () => {
+    const s = summarizeSession([
+      trial({ outcome: "correct", rt_ms: 400, stim: left(10) }),
+      trial({ outcome: "wrong_key", rt_ms: 380, stim: left(10) }),
+      trial({ outcome: "miss", rt_ms: null, stim: left(10) }),
+    ]);
+    expect(s.nHits).toBe(1);
+    expect(s.byEccentricity).toEqual([{ eccentricityDeg: 10, n: 3, nHits: 2, meanRtMs: 400, sdRtMs: 0 }]);
+    expect(s.bySide).toEqual([{ side: "left", n: 3, nHits: 2, meanRtMs: 400, sdRtMs: 0 }]);
+  });
+
+  it("scores accuracy over hits and wrong keys only: misses and anticipations stay out", () => {
+    const s = summarizeSession([
+      ...Array.from({ length: 6 }, () => trial({ outcome: "correct" })),
+      trial({ outcome: "wrong_key" }),
+      trial({ outcome: "wrong_key" }),
+      trial({ outcome: "miss", rt_ms: null }),
+      trial({ outcome: "miss", rt_ms: null }),
+      trial({ outcome: "anticipation", rt_ms: 50 }),
+    ]);
+    expect(s.accuracy).toBe(0.75);
+  });
+
+  it("takes the median of the sorted hit RTs, not their mean, for a skewed list", () => {
+    const s = summarizeSession([900, 240, 200, 230, 210, 220].map((rt_ms) => trial({ rt_ms })));
+    expect(s.medianRtMs).toBe(225);
+    expect([s.minRtMs, s.maxRtMs]).toEqual([200, 900]);
   });
 
   it("leaves accuracy null for simple-response sessions", () => {

@@ -1,5 +1,5 @@
-import type { Session } from "../../lib/records";
-import { parseJsonObject } from "../../lib/json";
+import type { Session } from "../lib/records";
+import { parseJsonObject } from "../lib/json";
 import { type Readiness, readinessFromJson } from "./readiness";
 
 // Readers of other sessions' stored texts: anything unparsable or missing is "no value".

@@ -1,11 +1,18 @@
-import type { LengthUnit } from "../../lib/records";
-import { roundHalfAwayFromZero } from "../../lib/rounding";
+import type { LengthUnit } from "../lib/records";
+import { roundHalfAwayFromZero } from "../lib/rounding";
 
 export type { LengthUnit };
 
 export const mmPerUnit: Record<LengthUnit, number> = { cm: 10, in: 25.4, m: 1000 };
 export const unitDecimals: Record<LengthUnit, number> = { cm: 1, in: 1, m: 2 };
 export const unitLabels: Record<LengthUnit, string> = { cm: "cm", in: "in", m: "m" };
+
+const lengthUnits: readonly LengthUnit[] = ["cm", "in", "m"];
+
+/** The stored unit; none stored, or any other value, reads as centimetres. */
+export function readUnit(value: unknown): LengthUnit {
+  return lengthUnits.find((u) => u === value) ?? "cm";
+}
 
 /** Rounded to the unit's decimals, a tie going away from zero. */
 export function mmToUnit(mm: number, unit: LengthUnit): number {

@@ -1,4 +1,4 @@
-#include "shell/gtk/app.h"
+#include "shell/gtk/application.h"
 
 #include <unistd.h>
 
@@ -69,6 +69,10 @@ public:
         // Ahead of every other event, so nothing reaches the program before the window exists.
         g_idle_add_full(G_PRIORITY_HIGH, on_loop_ready, this, nullptr);
         gtk_main();
+        // The window has closed: a command that does not finish in time (a restore reading from
+        // something that never ends) must not keep the process, and with it the single-instance
+        // socket, alive.
+        if (!router_->shutdown()) end_process(0);
     }
 
     // AppHandle

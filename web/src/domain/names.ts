@@ -1,4 +1,4 @@
-import type { Patient } from "../../lib/records";
+import type { Patient } from "../lib/records";
 
 // "Last, First", without the separator when one part is empty.
 export function patientDisplayName(patient: Pick<Patient, "first_name" | "last_name">): string {
@@ -36,5 +36,5 @@ export function foldForSearch(text: string): string {
     .toLowerCase()
     .normalize("NFKD")
     .replace(/\p{M}/gu, "")
-    .replace(/[^\u0000-\u007f]/g, (ch) => plainSpelling[ch] ?? ch);
+    .replace(/[^\p{ASCII}]/gu, (ch) => plainSpelling[ch] ?? ch);
 }

@@ -1,6 +1,7 @@
-import { parseJsonObject } from "../../lib/json";
-import type { StimulusLocation, Trial, TrialExtra } from "../../lib/records";
-import { maximum, mean, median, minimum, populationSd } from "../../lib/stats";
+import { parseJsonObject } from "../lib/json";
+import type { StimulusLocation, Trial, TrialExtra } from "../lib/records";
+import { maximum, mean, median, minimum, populationSd } from "../lib/stats";
+import { isDetected, isHitClass } from "./outcomes";
 
 // Key order of these types is the key order of the stored summary text.
 export interface EccentricityGroup {
@@ -57,14 +58,6 @@ export function prematureCount(trial: Pick<Trial, "extra_json">): number {
   const key: keyof TrialExtra = "prematurePresses";
   const presses = parseJsonObject(trial.extra_json)?.[key];
   return typeof presses === "number" ? presses : 0;
-}
-
-function isHitClass(trial: Trial): boolean {
-  return trial.outcome === "hit" || trial.outcome === "correct";
-}
-
-function isDetected(trial: Trial): boolean {
-  return isHitClass(trial) || trial.outcome === "wrong_key";
 }
 
 export function hitRts(trials: readonly Trial[]): number[] {

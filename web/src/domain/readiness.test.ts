@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { patient } from "../../testing/fixtures";
-import { patientDisplayName } from "../patients";
+import { patient } from "../testing/fixtures";
+import { patientDisplayName } from "./names";
 import { readinessConcern, readinessFromJson } from "./readiness";
 
 describe("readinessConcern", () => {

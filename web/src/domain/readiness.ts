@@ -1,4 +1,4 @@
-import { parseJsonObject } from "../../lib/json";
+import { parseJsonObject } from "../lib/json";
 
 export interface Readiness {
   // Hours slept, 0 to 16 in steps of 0.5, or null when not asked.

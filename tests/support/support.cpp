@@ -1,1 +1,0 @@
-// Shared helpers for the native tests live beside this file.
