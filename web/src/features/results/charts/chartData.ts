@@ -168,7 +168,7 @@ export function niceCeiling(value: number, steps = 4): number {
 
 /**
  * Trial numbers to label on the per-trial axis: the first and the last trial, and between them the
- * multiples of a round step, at most `most` labels in all. A multiple closer than half a step to
+ * multiples of a round step, at most `most` labels in all. A multiple less than half a step from
  * either end is left out, so that no two labels meet.
  */
 export function trialAxisTicks(lastTrial: number, most = 7): number[] {
@@ -178,7 +178,7 @@ export function trialAxisTicks(lastTrial: number, most = 7): number[] {
     for (const step of [1, 2, 2.5, 5].map((m) => m * power)) {
       if (!Number.isInteger(step)) continue;
       const ticks = [1];
-      for (let t = step; t < last; t += step) if (t - 1 > step / 2 && last - t > step / 2) ticks.push(t);
+      for (let t = step; t < last; t += step) if (t - 1 >= step / 2 && last - t >= step / 2) ticks.push(t);
       ticks.push(last);
       if (ticks.length <= most) return ticks;
     }
