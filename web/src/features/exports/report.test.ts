@@ -52,12 +52,15 @@ function texts(content: Content | Content[] | undefined): string[] {
 const headings = (doc: DocumentDefinition) =>
   doc.content.filter((c) => obj(c).style === "h2").map((c) => obj(c).text);
 
-// A table's body as plain texts per row.
-function rowsOf(doc: DocumentDefinition, heading: string): string[][] {
+function tableAfter(doc: DocumentDefinition, heading: string) {
   const at = doc.content.findIndex((c) => obj(c).style === "h2" && obj(c).text === heading);
   expect(at, `section ${heading}`).toBeGreaterThanOrEqual(0);
-  const table = obj(doc.content[at + 1]).table!;
-  return table.body.map((row) => row.map((cell) => texts(cell).join("")));
+  return obj(doc.content[at + 1]).table!;
+}
+
+// A table's body as plain texts per row.
+function rowsOf(doc: DocumentDefinition, heading: string): string[][] {
+  return tableAfter(doc, heading).body.map((row) => row.map((cell) => texts(cell).join("")));
 }
 
 describe("buildReportDocument page set-up", () => {
@@ -237,7 +240,9 @@ describe("sections by condition", () => {
     const at = (ecc: number, rt_ms: number | null, outcome: "hit" | "miss" = "hit") =>
       trial({ rt_ms, outcome, stim: { xDeg: ecc, yDeg: 0, eccentricityDeg: ecc, side: "right" } });
     const spread = summarizeSession([at(30, 500), at(10, 300), at(10, null, "miss"), at(20, 400.4)]);
-    expect(rowsOf(buildReportDocument(input({ summary: spread })), "By eccentricity")).toEqual([
+    const doc = buildReportDocument(input({ summary: spread }));
+    expect(tableAfter(doc, "By eccentricity").headerRows).toBe(1);
+    expect(rowsOf(doc, "By eccentricity")).toEqual([
       ["Eccentricity", "Trials", "Detected", "Mean RT"],
       ["10°", "2", "1", "300 ms"],
       ["20°", "1", "1", "400 ms"],

@@ -184,6 +184,8 @@ function eccentricityTable(summary: SessionSummary): Content[] {
     {
       table: {
         widths: ["auto", "auto", "auto", "auto"],
+        // A table that runs onto the next page starts there with its header again.
+        headerRows: 1,
         body: [
           [label("Eccentricity"), label("Trials"), label("Detected"), label(MEAN_RT_LABEL)],
           ...summary.byEccentricity.map((g) => [
