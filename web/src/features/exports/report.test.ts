@@ -212,7 +212,7 @@ describe("pre/post comparison", () => {
     const doc = buildReportDocument(input({ preComparison: { date: "2026-01-02", summary: pre, improvementPct } }));
     const at = doc.content.findIndex((c) => obj(c).text === "Pre/post comparison");
     const line = obj(doc.content[at + 2]);
-    expect(line.text).toMatch(new RegExp(`: ${expected.replace(/[().]/g, "\\$&")}$`));
+    expect(line.text).toBe(`Improvement in mean reaction time since the pre session: ${expected}`);
     expect(line).toMatchObject({ bold: true, color, margin: [0, 0, 0, 14] });
   });
 });

@@ -49,6 +49,8 @@ export const METHOD_NOTE =
 export const INSIGHTS_NOTE =
   "Notes worked out from the figures above. They point to things worth checking; they are not a diagnosis.";
 
+// The figure is the improvement, shortening of the mean time counted positive, so the words say so.
+export const IMPROVEMENT_LEAD_IN = "Improvement in mean reaction time since the pre session";
 export const DEFAULT_ANTICIPATION_MS = 150;
 export const CHART_WIDTH_PT = 460;
 const LOGO_FIT: [number, number] = [90, 40];
@@ -158,7 +160,7 @@ function comparisonSection(pre: PreComparison, summary: SessionSummary): Content
       margin: [0, 0, 0, 8],
     },
     {
-      text: `Change in mean reaction time since the pre session: ${figure} ${gain ? "(faster)" : "(slower)"}`,
+      text: `${IMPROVEMENT_LEAD_IN}: ${figure} ${gain ? "(faster)" : "(slower)"}`,
       bold: true,
       color: gain ? GAIN_COLOR : LOSS_COLOR,
       margin: [0, 0, 0, 14],

@@ -154,7 +154,7 @@ describe("what the page shows", () => {
     await screen.findByText("Doe, Jane");
     await screen.findByText("Compare with pre");
     await drawn();
-    expect(screen.queryByText(/Change against pre/)).toBeNull();
+    expect(screen.queryByText(/Improvement since pre/)).toBeNull();
     expect(screen.queryByText(/Before the test/)).toBeNull();
     expect(document.querySelector(".trial-table tbody td:nth-child(2)")?.textContent).toBe("—");
   });
@@ -167,6 +167,8 @@ describe("what the page shows", () => {
     renderAt("/sessions/s1");
     const tile = await screen.findByText("▲ 12.5%");
     expect(tile.className).toContain("good");
+    // The arrow belongs to the improvement, not to the time: up reads as better.
+    expect(tileValues()).toContain("▲ 12.5%Improvement since pre");
     expect(screen.getByText("Compare with pre").getAttribute("href")).toBe("/compare/pre/s1");
   });
 });

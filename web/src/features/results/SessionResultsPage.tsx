@@ -253,7 +253,7 @@ function ResultsView({ session, summary }: { session: SessionWithTrials; summary
 
 function ChangeTile({ improvement }: { improvement: number }) {
   const change = changeDisplay(improvement);
-  return <Tile value={change.text} label="Change against pre" tone={change.gain ? "good" : "bad"} />;
+  return <Tile value={change.text} label="Improvement since pre" tone={change.gain ? "good" : "bad"} />;
 }
 
 interface ExportState {
