@@ -256,7 +256,7 @@ describe("sections by condition", () => {
       input({
         insights: [
           { severity: "warning", text: "Guessing." },
-          { severity: "info", text: "Asymmetry." },
+          { severity: "info", text: "Slower (300 ms → 340 ms)." },
           { severity: "positive", text: "All seen." },
         ],
       }),
@@ -264,7 +264,8 @@ describe("sections by condition", () => {
     const at = doc.content.findIndex((c) => obj(c).text === "Points to review");
     expect(obj(doc.content[at + 1])).toMatchObject({ style: "footnote", margin: [0, 0, 0, 6] });
     const items = obj(doc.content[at + 2]).ul!.map(obj);
-    expect(items.map((i) => i.text)).toEqual(["Guessing.", "Asymmetry.", "All seen."]);
+    // The font has no arrow; the words print instead of an empty box.
+    expect(items.map((i) => i.text)).toEqual(["Guessing.", "Slower (300 ms to 340 ms).", "All seen."]);
     expect(items[1].color).toBeUndefined();
     expect(new Set([items[0].color, items[2].color]).size).toBe(2);
   });

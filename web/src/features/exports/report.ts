@@ -70,6 +70,15 @@ export function formatMs(value: number | null | undefined): string {
   return typeof value === "number" && Number.isFinite(value) ? `${roundHalfAwayFromZero(value)} ms` : "—";
 }
 
+// Characters the notes use that the embedded font lacks, with what prints in their place.
+const UNPRINTABLE: Readonly<Record<string, string>> = { "→": "to" };
+const UNPRINTABLE_PATTERN = new RegExp(`[${Object.keys(UNPRINTABLE).join("")}]`, "gu");
+
+/** The text with each character the report's font cannot draw replaced by words it can. */
+export function printable(text: string): string {
+  return text.replace(UNPRINTABLE_PATTERN, (c) => UNPRINTABLE[c] ?? c);
+}
+
 const oneDecimal = (value: number) => roundHalfAwayFromZero(value, 1).toFixed(1);
 
 function anticipationThreshold(snapshotJson: string): number {
@@ -212,7 +221,8 @@ function insightSection(insights: readonly Insight[]): Content[] {
     {
       ul: insights.map((insight) => {
         const color = severityColors[insight.severity];
-        return color === undefined ? { text: insight.text } : { text: insight.text, color };
+        const text = printable(insight.text);
+        return color === undefined ? { text } : { text, color };
       }),
       margin: [0, 0, 0, 14],
     },
