@@ -2,11 +2,11 @@
 // files on disk, read back with poppler's tools and as text.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { existsSync, readFileSync } from "node:fs";
+import { copyFileSync, existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { Skip, sleep, waitFor } from "../lib/harness.mjs";
 import { makeTrials, reloadAt, roughSummary, storeRecords } from "../lib/seed.mjs";
-import { calibrate } from "../lib/sessions.mjs";
+import { calibrate, screenshot } from "../lib/sessions.mjs";
 
 const JANE = { external_id: "C-17", first_name: "Jane", last_name: "Müller", dob: "1990-06-15", notes: "" };
 const TIRED = { sleptHours: 5, fatigue: 3, notes: "" };
@@ -97,6 +97,8 @@ export const cases = [
       }
       const text = execFileSync("pdftotext", [out("report.pdf"), "-"], { encoding: "utf8" });
       const hits = measured.filter((t) => t.outcome === "hit").length;
+      // The charts are pictures; the report's own lead-in names the improvement.
+      assert.match(text, /Improvement in mean reaction time since the pre session: −?\d+\.\d % \((faster|slower)\)/);
       for (const expected of [
         "Müller, Jane", "C-17", "1990-06-15",
         "Mean RT", `${hits} / ${measured.length}`, "Anticipations (faster than 120 ms)",
@@ -104,6 +106,25 @@ export const cases = [
         "Pre/post comparison", `Pre session (${preSession.started_at.slice(0, 10)})`,
       ]) {
         assert.ok(text.includes(expected), `the report shows ${expected}`);
+      }
+      // The panels are captured at the printed width and given back their own.
+      assert.equal(await session.execute("return [...document.querySelectorAll('.chart-panel, .side-grid')].every((e) => e.style.width === '');"), true);
+
+      // Made from the dark theme, the report looks the same: the pictures are recoloured for paper.
+      await session.execute("document.documentElement.dataset.theme = 'dark';");
+      await session.invoke("automation:dialog|queue", { answer: out("report-dark.pdf") });
+      await runExport(session, "pdf");
+      await waitFor("report-dark.pdf on disk", () => existsSync(out("report-dark.pdf")), 10000);
+      assert.deepEqual(await errorLines(session), []);
+      const folder = process.env.E2E_SCREENSHOTS;
+      if (folder) {
+        mkdirSync(folder, { recursive: true });
+        for (const file of ["report.pdf", "report-dark.pdf"]) copyFileSync(out(file), join(folder, `exports-${file}`));
+        for (const theme of ["light", "dark"]) {
+          await session.execute("document.documentElement.dataset.theme = arguments[0];", [theme]);
+          await sleep(300);
+          writeFileSync(join(folder, `results-1280x800-${theme}.png`), await screenshot(session));
+        }
       }
     },
   },

@@ -14,6 +14,7 @@ const exportsMock = vi.hoisted(() => ({
   savePdf: vi.fn(),
   buildReportDocument: vi.fn(),
   elementToPng: vi.fn(),
+  logoToPng: vi.fn(),
 }));
 vi.mock("../exports", async (original) => ({ ...(await original<object>()), ...exportsMock }));
 
@@ -44,11 +45,11 @@ function stored(fields: Partial<SessionWithTrials> = {}): SessionWithTrials {
 
 let bridge: FakeBridge;
 
-function install(record: SessionWithTrials, comparison: SessionWithTrials | null = null) {
+function install(record: SessionWithTrials, comparison: SessionWithTrials | null = null, clinic: object | null = null) {
   bridge = installFakeBridge({
     get_session_with_trials: ({ id }) => (id === record.id ? record : refuse(`session ${id}`)),
     get_patient: () => patient(),
-    get_setting: () => null,
+    get_setting: ({ key }) => (key === "clinic" && clinic !== null ? JSON.stringify(clinic) : null),
     find_comparison_session: () => comparison,
     list_sessions_for_patient: () => [record],
     refresh_session_summary: () => null,
@@ -228,5 +229,37 @@ describe("exports", () => {
     expect(input.clinic).toBeNull();
     expect(exportsMock.savePdf.mock.calls[0][1]).toBe("corvanta_Doe_post_2026-03-05_09-41-07.pdf");
     expect(screen.queryByRole("alert")).toBeNull();
+  });
+
+  describe("the clinic logo", () => {
+    const GIF = "data:image/gif;base64,R0lGODlhAQABAAAAACw=";
+
+    async function savePdfWithLogo(logoDataUrl: string) {
+      install(stored(), null, { name: "Lakeside", logoDataUrl });
+      exportsMock.elementToPng.mockResolvedValue("data:image/png;base64,AA");
+      exportsMock.buildReportDocument.mockReturnValue({ content: [] });
+      exportsMock.savePdf.mockResolvedValue("/home/clinic/report.pdf");
+      renderAt("/sessions/s1");
+      await drawn();
+      fireEvent.click(screen.getByText("PDF report"));
+      await waitFor(() => expect(exportsMock.savePdf).toHaveBeenCalledTimes(1));
+      return exportsMock.buildReportDocument.mock.calls[0][0].clinic;
+    }
+
+    it("goes into the report drawn as a PNG, whatever kind the settings took", async () => {
+      exportsMock.logoToPng.mockResolvedValue("data:image/png;base64,UE5H");
+      expect(await savePdfWithLogo(GIF)).toEqual({ name: "Lakeside", logoDataUrl: "data:image/png;base64,UE5H" });
+      expect(exportsMock.logoToPng).toHaveBeenCalledWith(GIF);
+      expect(document.querySelector(".results-notice")).toBeNull();
+    });
+
+    it("that cannot be read is left out: the report is still saved, and the page says why", async () => {
+      exportsMock.logoToPng.mockRejectedValue(new Error("the picture could not be read"));
+      expect(await savePdfWithLogo("data:image/png;base64,iVBORw0K")).toEqual({ name: "Lakeside", logoDataUrl: null });
+      expect((await screen.findByText(/without the clinic logo/)).textContent).toBe(
+        "The report was saved without the clinic logo, because the stored logo could not be read. Choose the logo again in Settings.",
+      );
+      expect(screen.queryByRole("alert")).toBeNull();
+    });
   });
 });
