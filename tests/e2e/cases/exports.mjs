@@ -44,6 +44,18 @@ async function runExport(session, which) {
   20000);
 }
 
+const PNG = "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAQAAAC1HAwCAAAAC0lEQVR42mNkYAAAAAYAAjCB0C8AAAAASUVORK5CYII=";
+const LOGOS = {
+  png: PNG,
+  gif: "data:image/gif;base64,R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7",
+  webp: "data:image/webp;base64,UklGRhoAAABXRUJQVlA4TA0AAAAvAAAAEAcQERGIiP4HAA==",
+  svg: `data:image/svg+xml;base64,${Buffer.from('<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 90 40"><rect width="90" height="40" fill="#2563eb"/></svg>').toString("base64")}`,
+};
+const UNREADABLE = {
+  "cut-off PNG": PNG.slice(0, 60),
+  "text named PNG": `data:image/png;base64,${Buffer.from("Logo: see the letterhead.").toString("base64")}`,
+};
+
 const errorLines = (session) =>
   session.execute("return [...document.querySelectorAll('.error-line')].map((e) => e.textContent);");
 
@@ -63,6 +75,15 @@ export const cases = [
       });
       const [preSession, postSession] = sessions;
       await openResults(session, postSession.id);
+      const folder = process.env.E2E_SCREENSHOTS;
+      if (folder) {
+        mkdirSync(folder, { recursive: true });
+        for (const theme of ["dark", "light"]) {
+          await session.execute("document.documentElement.dataset.theme = arguments[0]; return true;", [theme]);
+          await sleep(500);
+          writeFileSync(join(folder, `results-1280x800-${theme}.png`), await screenshot(session));
+        }
+      }
 
       const out = (name) => join(world.root, name);
       for (const [which, file] of [["compact", "compact.csv"], ["extended", "extended.csv"], ["pdf", "report.pdf"]]) {
@@ -116,15 +137,8 @@ export const cases = [
       await runExport(session, "pdf");
       await waitFor("report-dark.pdf on disk", () => existsSync(out("report-dark.pdf")), 10000);
       assert.deepEqual(await errorLines(session), []);
-      const folder = process.env.E2E_SCREENSHOTS;
       if (folder) {
-        mkdirSync(folder, { recursive: true });
         for (const file of ["report.pdf", "report-dark.pdf"]) copyFileSync(out(file), join(folder, `exports-${file}`));
-        for (const theme of ["light", "dark"]) {
-          await session.execute("document.documentElement.dataset.theme = arguments[0];", [theme]);
-          await sleep(300);
-          writeFileSync(join(folder, `results-1280x800-${theme}.png`), await screenshot(session));
-        }
       }
     },
   },
@@ -152,6 +166,52 @@ export const cases = [
       });
       assert.match(lines[0], /io error: /);
       assert.equal(existsSync(nowhere), false);
+    },
+  },
+  {
+    name: "exports: every logo kind the settings take prints in the report; an unreadable one is left out and named",
+    async run(world) {
+      const session = await world.launch();
+      const trials = makeTrials(20);
+      const { sessions } = await storeRecords(session, {
+        patients: [JANE],
+        sessions: [{ patient: 0, test_type: "central_rt", session_label: "pre", status: "completed", trials, summary: roughSummary(trials), readiness: null }],
+      });
+      await openResults(session, sessions[0].id);
+
+      // The engine itself decides what the chooser takes: whole pictures of each kind, and
+      // neither a cut-off PNG nor text.
+      const decodes = (url) =>
+        session.execute("const i = new Image(); i.src = arguments[0]; return i.decode().then(() => true, () => false);", [url]);
+      for (const [kind, url] of Object.entries(LOGOS)) assert.equal(await decodes(url), true, `${kind} decodes`);
+      for (const [kind, url] of Object.entries(UNREADABLE)) assert.equal(await decodes(url), false, `${kind} is refused`);
+
+      const pictures = async (logo, file) => {
+        await session.invoke("set_setting", { key: "clinic", valueJson: JSON.stringify({ name: "Lakeside", logoDataUrl: logo }) });
+        await reloadAt(session, `#/sessions/${sessions[0].id}`);
+        await waitFor("the export buttons", () => session.execute(
+          "return [...document.querySelectorAll('button')].some((b) => /pdf/i.test(b.textContent) && !b.disabled);"), 15000);
+        await session.invoke("automation:dialog|queue", { answer: join(world.root, file) });
+        await runExport(session, "pdf");
+        await waitFor(`${file} on disk`, () => existsSync(join(world.root, file)), 10000);
+        assert.deepEqual(await errorLines(session), [], file);
+        if (process.env.E2E_SCREENSHOTS) copyFileSync(join(world.root, file), join(process.env.E2E_SCREENSHOTS, `logo-${file}`));
+        const list = execFileSync("pdfimages", ["-list", join(world.root, file)], { encoding: "utf8" });
+        const notice = await session.execute("return document.querySelector('.results-notice')?.textContent ?? null;");
+        return { images: list.split("\n").filter((line) => /^\s*\d+\s+\d+\s+image\b/.test(line)).length, notice };
+      };
+
+      const without = await pictures(null, "none.pdf");
+      assert.equal(without.notice, null);
+      const failures = [];
+      for (const [kind, url] of Object.entries(LOGOS)) {
+        const found = await pictures(url, `${kind}.pdf`);
+        failures.push(...(found.images === without.images + 1 && found.notice === null ? [] : [`${kind}: ${JSON.stringify(found)}`]));
+      }
+      assert.deepEqual(failures, [], "every logo kind is in its report");
+      const damaged = await pictures(UNREADABLE["cut-off PNG"], "damaged.pdf");
+      assert.equal(damaged.images, without.images);
+      assert.match(damaged.notice ?? "", /without the clinic logo/);
     },
   },
 ];

@@ -253,6 +253,18 @@ describe("exports", () => {
       expect(document.querySelector(".results-notice")).toBeNull();
     });
 
+    it("the PDF waits for the clinic setting, so a quick click does not leave the logo out", async () => {
+      install(stored());
+      let answer!: (text: string) => void;
+      bridge.handlers.get_setting = () => new Promise((resolve) => (answer = resolve));
+      renderAt("/sessions/s1");
+      await screen.findByText("Doe, Jane");
+      await new Promise((resolve) => setTimeout(resolve, 50));
+      expect(screen.getByText("PDF report").closest("button")?.disabled).toBe(true);
+      await act(async () => answer(JSON.stringify({ name: "Lakeside", logoDataUrl: null })));
+      await drawn();
+    });
+
     it("that cannot be read is left out: the report is still saved, and the page says why", async () => {
       exportsMock.logoToPng.mockRejectedValue(new Error("the picture could not be read"));
       expect(await savePdfWithLogo("data:image/png;base64,iVBORw0K")).toEqual({ name: "Lakeside", logoDataUrl: null });

@@ -71,7 +71,8 @@ const STAGES = 6;
 
 function ResultsView({ session, summary }: { session: SessionWithTrials; summary: SessionSummary }) {
   const patient = usePatient(session.patient_id).data;
-  const clinicSetting = useSetting(settingKeys.clinic).data;
+  const clinicQuery = useSetting(settingKeys.clinic);
+  const clinicSetting = clinicQuery.data;
   const comparison = useComparisonSession({
     patientId: session.patient_id,
     testType: session.test_type,
@@ -131,8 +132,9 @@ function ResultsView({ session, summary }: { session: SessionWithTrials; summary
     return null;
   });
 
-  // The report copies the charts as drawn, so it waits until all of them are.
-  const exportsDisabled = exports.running !== null || !patient || shown < STAGES;
+  // The report copies the charts as drawn, so it waits until all of them are, and for the clinic
+  // setting, so that a quick click does not leave the logo out.
+  const exportsDisabled = exports.running !== null || !patient || shown < STAGES || clinicQuery.isPending;
   const exportButton = (kind: ExportKind, label: string, busy: string) => (
     <Button variant={kind === "pdf" ? "primary" : "secondary"} disabled={exportsDisabled} onClick={() => exports.start(kind)}>
       {exports.running === kind ? busy : label}
