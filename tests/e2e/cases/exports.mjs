@@ -11,14 +11,27 @@ import { calibrate, screenshot } from "../lib/sessions.mjs";
 const JANE = { external_id: "C-17", first_name: "Jane", last_name: "Müller", dob: "1990-06-15", notes: "" };
 const TIRED = { sleptHours: 5, fatigue: 3, notes: "" };
 
+const exportsReady = (session) => waitFor("the export buttons", () => session.execute(
+  "return [...document.querySelectorAll('button')].some((b) => /pdf/i.test(b.textContent) && !b.disabled);"),
+15000);
+
 async function openResults(session, sessionId) {
   // Without a calibration every page sends the user to the wizard.
   await calibrate(session);
   await reloadAt(session, `#/sessions/${sessionId}`);
-  const found = await waitFor("the export buttons", () => session.execute(
-    "return [...document.querySelectorAll('button')].some((b) => /pdf/i.test(b.textContent) && !b.disabled);"),
-  15000).catch(() => false);
+  const found = await exportsReady(session).catch(() => false);
   if (!found) throw new Skip("this build has no session results page with its exports yet");
+}
+
+// A short central session of one patient, its results page open; its id.
+async function openCentralSession(session) {
+  const trials = makeTrials(20);
+  const { sessions } = await storeRecords(session, {
+    patients: [JANE],
+    sessions: [{ patient: 0, test_type: "central_rt", session_label: "pre", status: "completed", trials, summary: roughSummary(trials), readiness: null }],
+  });
+  await openResults(session, sessions[0].id);
+  return sessions[0].id;
 }
 
 // Clicks the export whose label matches and waits until none is running.
@@ -146,12 +159,7 @@ export const cases = [
     name: "exports: a cancelled dialog is silent, a failed write names its error and leaves no file",
     async run(world) {
       const session = await world.launch();
-      const trials = makeTrials(20);
-      const { sessions } = await storeRecords(session, {
-        patients: [JANE],
-        sessions: [{ patient: 0, test_type: "central_rt", session_label: "pre", status: "completed", trials, summary: roughSummary(trials), readiness: null }],
-      });
-      await openResults(session, sessions[0].id);
+      const sessionId = await openCentralSession(session);
 
       await session.invoke("automation:dialog|queue", { answer: null });
       await runExport(session, "compact");
@@ -172,12 +180,7 @@ export const cases = [
     name: "exports: every logo kind the settings take prints in the report; an unreadable one is left out and named",
     async run(world) {
       const session = await world.launch();
-      const trials = makeTrials(20);
-      const { sessions } = await storeRecords(session, {
-        patients: [JANE],
-        sessions: [{ patient: 0, test_type: "central_rt", session_label: "pre", status: "completed", trials, summary: roughSummary(trials), readiness: null }],
-      });
-      await openResults(session, sessions[0].id);
+      const sessionId = await openCentralSession(session);
 
       // The engine itself decides what the chooser takes: whole pictures of each kind, and
       // neither a cut-off PNG nor text.
@@ -188,9 +191,8 @@ export const cases = [
 
       const pictures = async (logo, file) => {
         await session.invoke("set_setting", { key: "clinic", valueJson: JSON.stringify({ name: "Lakeside", logoDataUrl: logo }) });
-        await reloadAt(session, `#/sessions/${sessions[0].id}`);
-        await waitFor("the export buttons", () => session.execute(
-          "return [...document.querySelectorAll('button')].some((b) => /pdf/i.test(b.textContent) && !b.disabled);"), 15000);
+        await reloadAt(session, `#/sessions/${sessionId}`);
+        await exportsReady(session);
         await session.invoke("automation:dialog|queue", { answer: join(world.root, file) });
         await runExport(session, "pdf");
         await waitFor(`${file} on disk`, () => existsSync(join(world.root, file)), 10000);
