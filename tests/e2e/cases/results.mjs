@@ -130,6 +130,10 @@ export const cases = [
       await waitFor("the chart of both sessions", () => session.execute(`return document.querySelectorAll('.recharts-bar-rectangle').length >= 6;`));
       mkdirSync(SHOTS, { recursive: true });
       writeFileSync(join(SHOTS, "compare.png"), await screenshot(session));
+      await session.execute("document.documentElement.dataset.theme = 'dark'; return true;");
+      await sleep(300);
+      writeFileSync(join(SHOTS, "compare-dark.png"), await screenshot(session));
+      await session.execute("document.documentElement.dataset.theme = 'light'; return true;");
 
       // The same two sessions the wrong way round are explained, not compared.
       await open(session, `/compare/${postStored.id}/${preStored.id}`);

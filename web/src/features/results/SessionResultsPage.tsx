@@ -271,7 +271,7 @@ function ChangeTile({ improvement }: { improvement: number }) {
   return <Tile value={change.text} label="Improvement since pre" tone={change.gain ? "good" : "bad"} />;
 }
 
-export const LOGO_LOST_TEXT =
+const LOGO_LOST_TEXT =
   "The report was saved without the clinic logo, because the stored logo could not be read. Choose the logo again in Settings.";
 
 // The logo drawn afresh as a PNG; one that cannot be read is left out rather than failing the report.
