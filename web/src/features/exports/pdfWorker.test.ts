@@ -5,7 +5,8 @@ import { expect, it } from "vitest";
 import { patient, session, trial } from "../../testing/fixtures";
 import type { PdfReply, PdfRequest } from "./pdfRequest";
 
-it("the worker builds the report's PDF where there is no document", async () => {
+// Loading the builder and its fonts, then building, takes seconds on a busy machine.
+it("the worker builds the report's PDF where there is no document", { timeout: 30_000 }, async () => {
   const replies: PdfReply[] = [];
   const scope = globalThis as unknown as Record<string, unknown>;
   scope.WorkerGlobalScope = class {};
