@@ -25,8 +25,8 @@ trap cleanup EXIT INT TERM
 tests/e2e/with_display.sh node tests/e2e/run.mjs "$@" &
 runner=$!
 pids+=($runner)
-# The whole suite stays well under five minutes; a hang must not hold CI.
-( sleep 270; echo "e2e: timed out"; kill_tree "$runner" ) &
+# The whole suite takes about three minutes here; a hang must not hold CI, a slower machine may.
+( sleep 600; echo "e2e: timed out"; kill_tree "$runner" ) &
 watchdog=$!
 wait "$runner"
 status=$?

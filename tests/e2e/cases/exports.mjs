@@ -2,23 +2,36 @@
 // files on disk, read back with poppler's tools and as text.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { existsSync, readFileSync } from "node:fs";
+import { copyFileSync, existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { Skip, sleep, waitFor } from "../lib/harness.mjs";
 import { makeTrials, reloadAt, roughSummary, storeRecords } from "../lib/seed.mjs";
-import { calibrate } from "../lib/sessions.mjs";
+import { calibrate, screenshot } from "../lib/sessions.mjs";
 
 const JANE = { external_id: "C-17", first_name: "Jane", last_name: "Müller", dob: "1990-06-15", notes: "" };
 const TIRED = { sleptHours: 5, fatigue: 3, notes: "" };
+
+const exportsReady = (session) => waitFor("the export buttons", () => session.execute(
+  "return [...document.querySelectorAll('button')].some((b) => /pdf/i.test(b.textContent) && !b.disabled);"),
+15000);
 
 async function openResults(session, sessionId) {
   // Without a calibration every page sends the user to the wizard.
   await calibrate(session);
   await reloadAt(session, `#/sessions/${sessionId}`);
-  const found = await waitFor("the export buttons", () => session.execute(
-    "return [...document.querySelectorAll('button')].some((b) => /pdf/i.test(b.textContent) && !b.disabled);"),
-  15000).catch(() => false);
+  const found = await exportsReady(session).catch(() => false);
   if (!found) throw new Skip("this build has no session results page with its exports yet");
+}
+
+// A short central session of one patient, its results page open; its id.
+async function openCentralSession(session) {
+  const trials = makeTrials(20);
+  const { sessions } = await storeRecords(session, {
+    patients: [JANE],
+    sessions: [{ patient: 0, test_type: "central_rt", session_label: "pre", status: "completed", trials, summary: roughSummary(trials), readiness: null }],
+  });
+  await openResults(session, sessions[0].id);
+  return sessions[0].id;
 }
 
 // Clicks the export whose label matches and waits until none is running.
@@ -44,6 +57,18 @@ async function runExport(session, which) {
   20000);
 }
 
+const PNG = "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAQAAAC1HAwCAAAAC0lEQVR42mNkYAAAAAYAAjCB0C8AAAAASUVORK5CYII=";
+const LOGOS = {
+  png: PNG,
+  gif: "data:image/gif;base64,R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7",
+  webp: "data:image/webp;base64,UklGRhoAAABXRUJQVlA4TA0AAAAvAAAAEAcQERGIiP4HAA==",
+  svg: `data:image/svg+xml;base64,${Buffer.from('<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 90 40"><rect width="90" height="40" fill="#2563eb"/></svg>').toString("base64")}`,
+};
+const UNREADABLE = {
+  "cut-off PNG": PNG.slice(0, 60),
+  "text named PNG": `data:image/png;base64,${Buffer.from("Logo: see the letterhead.").toString("base64")}`,
+};
+
 const errorLines = (session) =>
   session.execute("return [...document.querySelectorAll('.error-line')].map((e) => e.textContent);");
 
@@ -63,6 +88,15 @@ export const cases = [
       });
       const [preSession, postSession] = sessions;
       await openResults(session, postSession.id);
+      const folder = process.env.E2E_SCREENSHOTS;
+      if (folder) {
+        mkdirSync(folder, { recursive: true });
+        for (const theme of ["dark", "light"]) {
+          await session.execute("document.documentElement.dataset.theme = arguments[0]; return true;", [theme]);
+          await sleep(500);
+          writeFileSync(join(folder, `results-1280x800-${theme}.png`), await screenshot(session));
+        }
+      }
 
       const out = (name) => join(world.root, name);
       for (const [which, file] of [["compact", "compact.csv"], ["extended", "extended.csv"], ["pdf", "report.pdf"]]) {
@@ -97,6 +131,8 @@ export const cases = [
       }
       const text = execFileSync("pdftotext", [out("report.pdf"), "-"], { encoding: "utf8" });
       const hits = measured.filter((t) => t.outcome === "hit").length;
+      // The charts are pictures; the report's own lead-in names the improvement.
+      assert.match(text, /Improvement in mean reaction time since the pre session: −?\d+\.\d % \((faster|slower)\)/);
       for (const expected of [
         "Müller, Jane", "C-17", "1990-06-15",
         "Mean RT", `${hits} / ${measured.length}`, "Anticipations (faster than 120 ms)",
@@ -105,18 +141,25 @@ export const cases = [
       ]) {
         assert.ok(text.includes(expected), `the report shows ${expected}`);
       }
+      // The panels are captured at the printed width and given back their own.
+      assert.equal(await session.execute("return [...document.querySelectorAll('.chart-panel, .side-grid')].every((e) => e.style.width === '');"), true);
+
+      // Made from the dark theme, the report looks the same: the pictures are recoloured for paper.
+      await session.execute("document.documentElement.dataset.theme = 'dark';");
+      await session.invoke("automation:dialog|queue", { answer: out("report-dark.pdf") });
+      await runExport(session, "pdf");
+      await waitFor("report-dark.pdf on disk", () => existsSync(out("report-dark.pdf")), 10000);
+      assert.deepEqual(await errorLines(session), []);
+      if (folder) {
+        for (const file of ["report.pdf", "report-dark.pdf"]) copyFileSync(out(file), join(folder, `exports-${file}`));
+      }
     },
   },
   {
     name: "exports: a cancelled dialog is silent, a failed write names its error and leaves no file",
     async run(world) {
       const session = await world.launch();
-      const trials = makeTrials(20);
-      const { sessions } = await storeRecords(session, {
-        patients: [JANE],
-        sessions: [{ patient: 0, test_type: "central_rt", session_label: "pre", status: "completed", trials, summary: roughSummary(trials), readiness: null }],
-      });
-      await openResults(session, sessions[0].id);
+      const sessionId = await openCentralSession(session);
 
       await session.invoke("automation:dialog|queue", { answer: null });
       await runExport(session, "compact");
@@ -131,6 +174,46 @@ export const cases = [
       });
       assert.match(lines[0], /io error: /);
       assert.equal(existsSync(nowhere), false);
+    },
+  },
+  {
+    name: "exports: every logo kind the settings take prints in the report; an unreadable one is left out and named",
+    async run(world) {
+      const session = await world.launch();
+      const sessionId = await openCentralSession(session);
+
+      // The engine itself decides what the chooser takes: whole pictures of each kind, and
+      // neither a cut-off PNG nor text.
+      const decodes = (url) =>
+        session.execute("const i = new Image(); i.src = arguments[0]; return i.decode().then(() => true, () => false);", [url]);
+      for (const [kind, url] of Object.entries(LOGOS)) assert.equal(await decodes(url), true, `${kind} decodes`);
+      for (const [kind, url] of Object.entries(UNREADABLE)) assert.equal(await decodes(url), false, `${kind} is refused`);
+
+      const pictures = async (logo, file) => {
+        await session.invoke("set_setting", { key: "clinic", valueJson: JSON.stringify({ name: "Lakeside", logoDataUrl: logo }) });
+        await reloadAt(session, `#/sessions/${sessionId}`);
+        await exportsReady(session);
+        await session.invoke("automation:dialog|queue", { answer: join(world.root, file) });
+        await runExport(session, "pdf");
+        await waitFor(`${file} on disk`, () => existsSync(join(world.root, file)), 10000);
+        assert.deepEqual(await errorLines(session), [], file);
+        if (process.env.E2E_SCREENSHOTS) copyFileSync(join(world.root, file), join(process.env.E2E_SCREENSHOTS, `logo-${file}`));
+        const list = execFileSync("pdfimages", ["-list", join(world.root, file)], { encoding: "utf8" });
+        const notice = await session.execute("return document.querySelector('.results-notice')?.textContent ?? null;");
+        return { images: list.split("\n").filter((line) => /^\s*\d+\s+\d+\s+image\b/.test(line)).length, notice };
+      };
+
+      const without = await pictures(null, "none.pdf");
+      assert.equal(without.notice, null);
+      const failures = [];
+      for (const [kind, url] of Object.entries(LOGOS)) {
+        const found = await pictures(url, `${kind}.pdf`);
+        failures.push(...(found.images === without.images + 1 && found.notice === null ? [] : [`${kind}: ${JSON.stringify(found)}`]));
+      }
+      assert.deepEqual(failures, [], "every logo kind is in its report");
+      const damaged = await pictures(UNREADABLE["cut-off PNG"], "damaged.pdf");
+      assert.equal(damaged.images, without.images);
+      assert.match(damaged.notice ?? "", /without the clinic logo/);
     },
   },
 ];

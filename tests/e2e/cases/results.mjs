@@ -116,7 +116,7 @@ export const cases = [
       const shown = `▲ ${improvement.toFixed(1)}%`;
 
       await openResults(session, postStored.id);
-      await waitFor("the change tile", async () => (await tileTexts(session)).includes(`${shown}Change against pre`));
+      await waitFor("the change tile", async () => (await tileTexts(session)).includes(`${shown}Improvement since pre`));
       const href = await session.execute(`return document.querySelector('.results-page a[href*="/compare/"]')?.getAttribute('href') ?? null;`);
       assert.ok(href?.endsWith(`/compare/${preStored.id}/${postStored.id}`), `comparison link ${href}`);
 
@@ -126,10 +126,14 @@ export const cases = [
       );
       assert.equal(value, shown);
       const rows = await texts(session, ".compare-table tbody tr");
-      assert.equal(rows[0], `Mean RT${whole(pre.mean)} ms${whole(post.mean)} ms${whole(post.mean - pre.mean)} ms`);
+      assert.equal(rows[0], `Mean RT${whole(pre.mean)} ms${whole(post.mean)} ms${whole(post.mean) - whole(pre.mean)} ms`);
       await waitFor("the chart of both sessions", () => session.execute(`return document.querySelectorAll('.recharts-bar-rectangle').length >= 6;`));
       mkdirSync(SHOTS, { recursive: true });
       writeFileSync(join(SHOTS, "compare.png"), await screenshot(session));
+      await session.execute("document.documentElement.dataset.theme = 'dark'; return true;");
+      await sleep(300);
+      writeFileSync(join(SHOTS, "compare-dark.png"), await screenshot(session));
+      await session.execute("document.documentElement.dataset.theme = 'light'; return true;");
 
       // The same two sessions the wrong way round are explained, not compared.
       await open(session, `/compare/${postStored.id}/${preStored.id}`);

@@ -161,6 +161,17 @@ describe("calibration wizard", () => {
     expect(writes()).toEqual([["calibration", '{"screenWidthMm":530,"viewingDistanceCm":60}']]);
   });
 
+  it("a failed calibration write says so and writes no clinic", async () => {
+    refusals = { calibration: "database error: disk I/O error" };
+    renderWizard();
+    await toVerifyStep("New name");
+    fireEvent.click(button("Save calibration ✓"));
+    expect((await screen.findByRole("alert")).textContent).toBe(
+      "The calibration could not be saved: database error: disk I/O error",
+    );
+    expect(stored).toEqual({});
+  });
+
   it("shows a failed clinic write on the last step, keeps the calibration, and saves on retry", async () => {
     stored = { clinic: '{"name":"Old","logoDataUrl":"data:image/png;base64,AA=="}' };
     refusals = { clinic: "database error: disk I/O error" };
@@ -168,7 +179,7 @@ describe("calibration wizard", () => {
     await toVerifyStep("New name");
     fireEvent.click(button("Save calibration ✓"));
     expect((await screen.findByRole("alert")).textContent).toBe(
-      "The calibration could not be saved: database error: disk I/O error",
+      "The calibration is saved, but the clinic name could not be saved: database error: disk I/O error",
     );
     expect(stored.calibration).toBe('{"screenWidthMm":530,"viewingDistanceCm":60}');
     expect(subtitle()).toBe("Step 4 of 4");

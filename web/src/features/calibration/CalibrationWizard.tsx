@@ -173,14 +173,21 @@ export function CalibrationWizard() {
   const save = async () => {
     setError(null);
     setSaving(true);
+    // Which write failed decides the words: after a stored calibration, only the clinic name is missing.
+    let calibrationStored = false;
     try {
       await saveCalibration.mutateAsync(candidate);
+      calibrationStored = true;
       const identity = clinicToStore(fields.clinicName, clinic.data);
       if (identity) await saveClinic.mutateAsync(identity);
       setSaved(candidate);
       setStep("done");
     } catch (reason) {
-      setError(`The calibration could not be saved: ${errorText(reason)}`);
+      setError(
+        calibrationStored
+          ? `The calibration is saved, but the clinic name could not be saved: ${errorText(reason)}`
+          : `The calibration could not be saved: ${errorText(reason)}`,
+      );
     } finally {
       setSaving(false);
     }

@@ -139,6 +139,7 @@ function ImprovementCard({ improvement }: { improvement: number }) {
   const change = changeDisplay(improvement);
   return (
     <Card className="compare-improvement">
+      <div className="compare-improvement__label">Improvement in mean reaction time since pre</div>
       <div className={`compare-improvement__value compare-change--${change.gain ? "gain" : "loss"}`}>{change.text}</div>
       <div className="compare-improvement__text">
         {change.gain ? "Faster" : "Slower"} mean reaction time than in the pre session

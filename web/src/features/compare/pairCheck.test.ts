@@ -26,7 +26,11 @@ describe("row change", () => {
     [400, 440, true, { text: "+40 ms", tone: "loss" }],
     [44, 44, true, { text: "0 ms", tone: "loss" }],
     [10, 12, false, { text: "+2 ms", tone: "gain" }],
-    [400.4, 400, true, { text: "0 ms", tone: "gain" }],
+    // The change is that of the figures shown: 364 -> 286 is -78, and a shown 0 is no gain.
+    [363.6, 286.4, true, { text: "-78 ms", tone: "gain" }],
+    [400.4, 400, true, { text: "0 ms", tone: "loss" }],
+    [399.5, 400.4, true, { text: "0 ms", tone: "loss" }],
+    [10.4, 9.6, false, { text: "0 ms", tone: "loss" }],
     [null, 360, true, { text: "", tone: "none" }],
     [400, null, true, { text: "", tone: "none" }],
   ] as const)("%s then %s (lower is better: %s)", (a, b, lowerIsBetter, expected) => {

@@ -31,7 +31,8 @@ export interface RowChange {
 /** b − a in whole milliseconds; an equal value is no improvement. */
 export function rowChange(a: number | null, b: number | null, lowerIsBetter: boolean): RowChange {
   if (a === null || b === null) return { text: "", tone: "none" };
-  const change = b - a;
+  // The difference of the whole figures shown beside it, so the row adds up on the page.
+  const change = roundHalfAwayFromZero(b) - roundHalfAwayFromZero(a);
   const improved = lowerIsBetter ? change < 0 : change > 0;
-  return { text: `${change > 0 ? "+" : ""}${roundHalfAwayFromZero(change)} ms`, tone: improved ? "gain" : "loss" };
+  return { text: `${change > 0 ? "+" : ""}${change} ms`, tone: improved ? "gain" : "loss" };
 }

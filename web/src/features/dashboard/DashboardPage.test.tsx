@@ -87,6 +87,7 @@ describe("DashboardPage", () => {
     });
     await screen.findByText("▲ 0.0%");
     expect(tileValues()).toEqual(["2", "2", "2", "▲ 0.0%"]);
+    expect(document.querySelectorAll(".tile")[3].textContent).toBe("▲ 0.0%Median improvement since pre");
     expect(document.querySelectorAll(".tile__value--good")).toHaveLength(1);
     // The in-progress session never shows among the recent ones.
     expect(document.querySelectorAll(".dash-grid--second tbody tr")).toHaveLength(4);

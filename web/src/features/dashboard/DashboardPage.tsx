@@ -154,7 +154,7 @@ export function DashboardPage() {
           <Tile
             value={change?.text ?? null}
             tone={change === null ? "neutral" : change.gain ? "good" : "bad"}
-            label="Median change, pre to post"
+            label="Median improvement since pre"
           />
         </TileGrid>
       </div>

@@ -90,7 +90,8 @@ describe("participant code and quoting", () => {
     ["a,b", '"a,b"'],
     ['say "hi"', '"say ""hi"""'],
     ["line\nbreak", '"line\nbreak"'],
-    ["cr\ronly", "cr\ronly"],
+    ["cr\ronly", '"cr\ronly"'],
+    ["crlf\r\n", '"crlf\r\n"'],
   ])("quotes %j as %j", (field, expected) => {
     expect(csvQuote(field)).toBe(expected);
   });

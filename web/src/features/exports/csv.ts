@@ -36,8 +36,9 @@ export const EXTENDED_COLUMNS = [
   "started_at",
 ] as const;
 
+// A lone carriage return ends a row in most readers, so it is quoted like a line feed.
 export function csvQuote(field: string): string {
-  return /[",\n]/.test(field) ? `"${field.replaceAll('"', '""')}"` : field;
+  return /[",\n\r]/.test(field) ? `"${field.replaceAll('"', '""')}"` : field;
 }
 
 // String() gives the shortest text that reads back as the same double, "." as the point,

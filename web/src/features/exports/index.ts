@@ -15,3 +15,4 @@ export { buildReportDocument, formatMs, reportHeader, testTypeTitles } from "./r
 export type { Content, DocumentDefinition } from "./pdfTypes";
 export { savePdf, saveTextFile } from "./save";
 export { elementToPng } from "./image";
+export { UNREADABLE_LOGO_TEXT, decodeImage, logoToPng } from "./logo";

@@ -210,8 +210,11 @@ function copyStyles(source: Element, style: CSSStyleDeclaration, copy: Element, 
   }
 }
 
-/** The element as drawn, in a picture of its own size. */
-export function panelToSvg(element: HTMLElement, recolour: Recolour = (value) => value): PanelPicture {
+/**
+ * The element as drawn, in a picture of its own size. A picture cannot reach the page's fonts:
+ * `fontFaces` holds @font-face rules whose sources are data URLs, carried inside it.
+ */
+export function panelToSvg(element: HTMLElement, recolour: Recolour = (value) => value, fontFaces = ""): PanelPicture {
   const width = Math.max(1, element.offsetWidth);
   const height = Math.max(1, element.offsetHeight);
   const copy = element.cloneNode(true) as HTMLElement;
@@ -220,6 +223,7 @@ export function panelToSvg(element: HTMLElement, recolour: Recolour = (value) =>
   copy.style.margin = "0";
   const svg =
     `<svg xmlns="${SVG_NS}" width="${width}" height="${height}">` +
+    (fontFaces === "" ? "" : `<defs><style>${fontFaces}</style></defs>`) +
     `<foreignObject x="0" y="0" width="100%" height="100%">${new XMLSerializer().serializeToString(copy)}</foreignObject>` +
     `</svg>`;
   return { svg, width, height };

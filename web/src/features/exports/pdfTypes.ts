@@ -38,7 +38,7 @@ export interface ContentObject extends Style {
   width?: number | string;
   image?: string;
   fit?: [number, number];
-  table?: { widths: (number | string)[]; body: Content[][] };
+  table?: { widths: (number | string)[]; body: Content[][]; headerRows?: number };
   /** A layout registered with the builder by name (see tableLayouts). */
   layout?: string;
   ul?: Content[];

@@ -22,3 +22,11 @@ declare module "pdfmake/build/vfs_fonts" {
   const files: Record<string, string>;
   export default files;
 }
+
+// The builder's own font reader, used by the tests to look into the embedded fonts.
+declare module "fontkit" {
+  export interface Font {
+    hasGlyphForCodePoint(codePoint: number): boolean;
+  }
+  export function create(buffer: Uint8Array): Font;
+}

@@ -52,12 +52,15 @@ function texts(content: Content | Content[] | undefined): string[] {
 const headings = (doc: DocumentDefinition) =>
   doc.content.filter((c) => obj(c).style === "h2").map((c) => obj(c).text);
 
-// A table's body as plain texts per row.
-function rowsOf(doc: DocumentDefinition, heading: string): string[][] {
+function tableAfter(doc: DocumentDefinition, heading: string) {
   const at = doc.content.findIndex((c) => obj(c).style === "h2" && obj(c).text === heading);
   expect(at, `section ${heading}`).toBeGreaterThanOrEqual(0);
-  const table = obj(doc.content[at + 1]).table!;
-  return table.body.map((row) => row.map((cell) => texts(cell).join("")));
+  return obj(doc.content[at + 1]).table!;
+}
+
+// A table's body as plain texts per row.
+function rowsOf(doc: DocumentDefinition, heading: string): string[][] {
+  return tableAfter(doc, heading).body.map((row) => row.map((cell) => texts(cell).join("")));
 }
 
 describe("buildReportDocument page set-up", () => {
@@ -209,7 +212,7 @@ describe("pre/post comparison", () => {
     const doc = buildReportDocument(input({ preComparison: { date: "2026-01-02", summary: pre, improvementPct } }));
     const at = doc.content.findIndex((c) => obj(c).text === "Pre/post comparison");
     const line = obj(doc.content[at + 2]);
-    expect(line.text).toMatch(new RegExp(`: ${expected.replace(/[().]/g, "\\$&")}$`));
+    expect(line.text).toBe(`Improvement in mean reaction time since the pre session: ${expected}`);
     expect(line).toMatchObject({ bold: true, color, margin: [0, 0, 0, 14] });
   });
 });
@@ -237,7 +240,9 @@ describe("sections by condition", () => {
     const at = (ecc: number, rt_ms: number | null, outcome: "hit" | "miss" = "hit") =>
       trial({ rt_ms, outcome, stim: { xDeg: ecc, yDeg: 0, eccentricityDeg: ecc, side: "right" } });
     const spread = summarizeSession([at(30, 500), at(10, 300), at(10, null, "miss"), at(20, 400.4)]);
-    expect(rowsOf(buildReportDocument(input({ summary: spread })), "By eccentricity")).toEqual([
+    const doc = buildReportDocument(input({ summary: spread }));
+    expect(tableAfter(doc, "By eccentricity").headerRows).toBe(1);
+    expect(rowsOf(doc, "By eccentricity")).toEqual([
       ["Eccentricity", "Trials", "Detected", "Mean RT"],
       ["10°", "2", "1", "300 ms"],
       ["20°", "1", "1", "400 ms"],
@@ -251,7 +256,7 @@ describe("sections by condition", () => {
       input({
         insights: [
           { severity: "warning", text: "Guessing." },
-          { severity: "info", text: "Asymmetry." },
+          { severity: "info", text: "Slower (300 ms → 340 ms)." },
           { severity: "positive", text: "All seen." },
         ],
       }),
@@ -259,7 +264,8 @@ describe("sections by condition", () => {
     const at = doc.content.findIndex((c) => obj(c).text === "Points to review");
     expect(obj(doc.content[at + 1])).toMatchObject({ style: "footnote", margin: [0, 0, 0, 6] });
     const items = obj(doc.content[at + 2]).ul!.map(obj);
-    expect(items.map((i) => i.text)).toEqual(["Guessing.", "Asymmetry.", "All seen."]);
+    // The font has no arrow; the words print instead of an empty box.
+    expect(items.map((i) => i.text)).toEqual(["Guessing.", "Slower (300 ms to 340 ms).", "All seen."]);
     expect(items[1].color).toBeUndefined();
     expect(new Set([items[0].color, items[2].color]).size).toBe(2);
   });

@@ -49,6 +49,8 @@ export const METHOD_NOTE =
 export const INSIGHTS_NOTE =
   "Notes worked out from the figures above. They point to things worth checking; they are not a diagnosis.";
 
+// The figure is the improvement, shortening of the mean time counted positive, so the words say so.
+export const IMPROVEMENT_LEAD_IN = "Improvement in mean reaction time since the pre session";
 export const DEFAULT_ANTICIPATION_MS = 150;
 export const CHART_WIDTH_PT = 460;
 const LOGO_FIT: [number, number] = [90, 40];
@@ -66,6 +68,15 @@ const MEAN_RT_LABEL = "Mean RT";
 
 export function formatMs(value: number | null | undefined): string {
   return typeof value === "number" && Number.isFinite(value) ? `${roundHalfAwayFromZero(value)} ms` : "—";
+}
+
+// Characters the notes use that the embedded font lacks, with what prints in their place.
+const UNPRINTABLE: Readonly<Record<string, string>> = { "→": "to" };
+const UNPRINTABLE_PATTERN = new RegExp(`[${Object.keys(UNPRINTABLE).join("")}]`, "gu");
+
+/** The text with each character the report's font cannot draw replaced by words it can. */
+export function printable(text: string): string {
+  return text.replace(UNPRINTABLE_PATTERN, (c) => UNPRINTABLE[c] ?? c);
 }
 
 const oneDecimal = (value: number) => roundHalfAwayFromZero(value, 1).toFixed(1);
@@ -158,7 +169,7 @@ function comparisonSection(pre: PreComparison, summary: SessionSummary): Content
       margin: [0, 0, 0, 8],
     },
     {
-      text: `Change in mean reaction time since the pre session: ${figure} ${gain ? "(faster)" : "(slower)"}`,
+      text: `${IMPROVEMENT_LEAD_IN}: ${figure} ${gain ? "(faster)" : "(slower)"}`,
       bold: true,
       color: gain ? GAIN_COLOR : LOSS_COLOR,
       margin: [0, 0, 0, 14],
@@ -184,6 +195,8 @@ function eccentricityTable(summary: SessionSummary): Content[] {
     {
       table: {
         widths: ["auto", "auto", "auto", "auto"],
+        // A table that runs onto the next page starts there with its header again.
+        headerRows: 1,
         body: [
           [label("Eccentricity"), label("Trials"), label("Detected"), label(MEAN_RT_LABEL)],
           ...summary.byEccentricity.map((g) => [
@@ -208,7 +221,8 @@ function insightSection(insights: readonly Insight[]): Content[] {
     {
       ul: insights.map((insight) => {
         const color = severityColors[insight.severity];
-        return color === undefined ? { text: insight.text } : { text: insight.text, color };
+        const text = printable(insight.text);
+        return color === undefined ? { text } : { text, color };
       }),
       margin: [0, 0, 0, 14],
     },

@@ -14,6 +14,7 @@ const exportsMock = vi.hoisted(() => ({
   savePdf: vi.fn(),
   buildReportDocument: vi.fn(),
   elementToPng: vi.fn(),
+  logoToPng: vi.fn(),
 }));
 vi.mock("../exports", async (original) => ({ ...(await original<object>()), ...exportsMock }));
 
@@ -44,11 +45,11 @@ function stored(fields: Partial<SessionWithTrials> = {}): SessionWithTrials {
 
 let bridge: FakeBridge;
 
-function install(record: SessionWithTrials, comparison: SessionWithTrials | null = null) {
+function install(record: SessionWithTrials, comparison: SessionWithTrials | null = null, clinic: object | null = null) {
   bridge = installFakeBridge({
     get_session_with_trials: ({ id }) => (id === record.id ? record : refuse(`session ${id}`)),
     get_patient: () => patient(),
-    get_setting: () => null,
+    get_setting: ({ key }) => (key === "clinic" && clinic !== null ? JSON.stringify(clinic) : null),
     find_comparison_session: () => comparison,
     list_sessions_for_patient: () => [record],
     refresh_session_summary: () => null,
@@ -154,7 +155,7 @@ describe("what the page shows", () => {
     await screen.findByText("Doe, Jane");
     await screen.findByText("Compare with pre");
     await drawn();
-    expect(screen.queryByText(/Change against pre/)).toBeNull();
+    expect(screen.queryByText(/Improvement since pre/)).toBeNull();
     expect(screen.queryByText(/Before the test/)).toBeNull();
     expect(document.querySelector(".trial-table tbody td:nth-child(2)")?.textContent).toBe("—");
   });
@@ -167,6 +168,8 @@ describe("what the page shows", () => {
     renderAt("/sessions/s1");
     const tile = await screen.findByText("▲ 12.5%");
     expect(tile.className).toContain("good");
+    // The arrow belongs to the improvement, not to the time: up reads as better.
+    expect(tileValues()).toContain("▲ 12.5%Improvement since pre");
     expect(screen.getByText("Compare with pre").getAttribute("href")).toBe("/compare/pre/s1");
   });
 });
@@ -226,5 +229,49 @@ describe("exports", () => {
     expect(input.clinic).toBeNull();
     expect(exportsMock.savePdf.mock.calls[0][1]).toBe("corvanta_Doe_post_2026-03-05_09-41-07.pdf");
     expect(screen.queryByRole("alert")).toBeNull();
+  });
+
+  describe("the clinic logo", () => {
+    const GIF = "data:image/gif;base64,R0lGODlhAQABAAAAACw=";
+
+    async function savePdfWithLogo(logoDataUrl: string) {
+      install(stored(), null, { name: "Lakeside", logoDataUrl });
+      exportsMock.elementToPng.mockResolvedValue("data:image/png;base64,AA");
+      exportsMock.buildReportDocument.mockReturnValue({ content: [] });
+      exportsMock.savePdf.mockResolvedValue("/home/clinic/report.pdf");
+      renderAt("/sessions/s1");
+      await drawn();
+      fireEvent.click(screen.getByText("PDF report"));
+      await waitFor(() => expect(exportsMock.savePdf).toHaveBeenCalledTimes(1));
+      return exportsMock.buildReportDocument.mock.calls[0][0].clinic;
+    }
+
+    it("goes into the report drawn as a PNG, whatever kind the settings took", async () => {
+      exportsMock.logoToPng.mockResolvedValue("data:image/png;base64,UE5H");
+      expect(await savePdfWithLogo(GIF)).toEqual({ name: "Lakeside", logoDataUrl: "data:image/png;base64,UE5H" });
+      expect(exportsMock.logoToPng).toHaveBeenCalledWith(GIF);
+      expect(document.querySelector(".results-notice")).toBeNull();
+    });
+
+    it("the PDF waits for the clinic setting, so a quick click does not leave the logo out", async () => {
+      install(stored());
+      let answer!: (text: string) => void;
+      bridge.handlers.get_setting = () => new Promise((resolve) => (answer = resolve));
+      renderAt("/sessions/s1");
+      await screen.findByText("Doe, Jane");
+      await new Promise((resolve) => setTimeout(resolve, 50));
+      expect(screen.getByText("PDF report").closest("button")?.disabled).toBe(true);
+      await act(async () => answer(JSON.stringify({ name: "Lakeside", logoDataUrl: null })));
+      await drawn();
+    });
+
+    it("that cannot be read is left out: the report is still saved, and the page says why", async () => {
+      exportsMock.logoToPng.mockRejectedValue(new Error("the picture could not be read"));
+      expect(await savePdfWithLogo("data:image/png;base64,iVBORw0K")).toEqual({ name: "Lakeside", logoDataUrl: null });
+      expect((await screen.findByText(/without the clinic logo/)).textContent).toBe(
+        "The report was saved without the clinic logo, because the stored logo could not be read. Choose the logo again in Settings.",
+      );
+      expect(screen.queryByRole("alert")).toBeNull();
+    });
   });
 });

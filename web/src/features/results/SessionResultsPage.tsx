@@ -1,6 +1,7 @@
 import { Link, useParams } from "@tanstack/react-router";
 import { useEffect, useMemo, useRef, useState, type RefObject } from "react";
 import {
+  type ClinicIdentity,
   refreshSessionSummary,
   settingKeys,
   useComparisonSession,
@@ -12,7 +13,16 @@ import {
 import { errorText } from "../../lib/bridge";
 import type { SessionWithTrials } from "../../lib/records";
 import { Button, buttonClass, Card, ErrorLine, PageHeader, Tile, TileGrid } from "../../ui";
-import { buildCompactCsv, buildExtendedCsv, buildReportDocument, elementToPng, exportFileName, savePdf, saveTextFile } from "../exports";
+import {
+  buildCompactCsv,
+  buildExtendedCsv,
+  buildReportDocument,
+  elementToPng,
+  exportFileName,
+  logoToPng,
+  savePdf,
+  saveTextFile,
+} from "../exports";
 import { comparisonInsights, InsightList, sessionInsights } from "../insights";
 import { PatientLink, SessionLabelBadge, SessionStatusBadge } from "./badges";
 import { startedAtMinute } from "../../domain/dates";
@@ -69,7 +79,7 @@ const STAGES = 6;
 
 function ResultsView({ session, summary }: { session: SessionWithTrials; summary: SessionSummary }) {
   const patient = usePatient(session.patient_id).data;
-  const clinic = useSettingValue(settingKeys.clinic).value;
+  const { value: storedClinic, query: clinicQuery } = useSettingValue(settingKeys.clinic);
   const comparison = useComparisonSession({
     patientId: session.patient_id,
     testType: session.test_type,
@@ -102,7 +112,7 @@ function ResultsView({ session, summary }: { session: SessionWithTrials; summary
   };
 
   const exports = useExports(async (kind) => {
-    if (!patient) return;
+    if (!patient) return null;
     if (kind === "compact") {
       await saveTextFile(buildCompactCsv(session, patient), exportFileName(session, patient, false));
     } else if (kind === "extended") {
@@ -113,6 +123,7 @@ function ResultsView({ session, summary }: { session: SessionWithTrials; summary
         const element = chartRefs[panel].current;
         if (element) charts.push({ title: CHART_TITLES[panel], png: await elementToPng(element) });
       }
+      const { clinic, logoLost } = await clinicForReport(storedClinic);
       const doc = await buildReportDocument({
         session,
         patient,
@@ -122,12 +133,15 @@ function ResultsView({ session, summary }: { session: SessionWithTrials; summary
         preComparison: isPost ? preComparisonFor(comparison, preSummary, improvement) : null,
         insights,
       });
-      await savePdf(doc, pdfFileName(exportFileName(session, patient, false)));
+      const path = await savePdf(doc, pdfFileName(exportFileName(session, patient, false)));
+      if (path !== null && logoLost) return LOGO_LOST_TEXT;
     }
+    return null;
   });
 
-  // The report copies the charts as drawn, so it waits until all of them are.
-  const exportsDisabled = exports.running !== null || !patient || shown < STAGES;
+  // The report copies the charts as drawn, so it waits until all of them are, and for the clinic
+  // setting, so that a quick click does not leave the logo out.
+  const exportsDisabled = exports.running !== null || !patient || shown < STAGES || clinicQuery.isPending;
   const exportButton = (kind: ExportKind, label: string, busy: string) => (
     <Button variant={kind === "pdf" ? "primary" : "secondary"} disabled={exportsDisabled} onClick={() => exports.start(kind)}>
       {exports.running === kind ? busy : label}
@@ -170,6 +184,7 @@ function ResultsView({ session, summary }: { session: SessionWithTrials; summary
         }
       />
       <ErrorLine>{exports.error}</ErrorLine>
+      {exports.notice !== null && <p className="results-notice">{exports.notice}</p>}
 
       <div className="results-tiles">
         <TileGrid>
@@ -260,12 +275,27 @@ function ResultsView({ session, summary }: { session: SessionWithTrials; summary
 
 function ChangeTile({ improvement }: { improvement: number }) {
   const change = changeDisplay(improvement);
-  return <Tile value={change.text} label="Change against pre" tone={change.gain ? "good" : "bad"} />;
+  return <Tile value={change.text} label="Improvement since pre" tone={change.gain ? "good" : "bad"} />;
+}
+
+const LOGO_LOST_TEXT =
+  "The report was saved without the clinic logo, because the stored logo could not be read. Choose the logo again in Settings.";
+
+// The logo drawn afresh as a PNG; one that cannot be read is left out rather than failing the report.
+async function clinicForReport(clinic: ClinicIdentity | null): Promise<{ clinic: ClinicIdentity | null; logoLost: boolean }> {
+  if (clinic?.logoDataUrl == null) return { clinic, logoLost: false };
+  try {
+    return { clinic: { ...clinic, logoDataUrl: await logoToPng(clinic.logoDataUrl) }, logoLost: false };
+  } catch {
+    return { clinic: { ...clinic, logoDataUrl: null }, logoLost: true };
+  }
 }
 
 interface ExportState {
   running: ExportKind | null;
   error: string | null;
+  /** What the last export wants the user to know although it succeeded. */
+  notice: string | null;
   start(kind: ExportKind): void;
 }
 
@@ -276,20 +306,24 @@ const ERROR_PREFIX: Record<ExportKind, string> = {
 };
 
 /** One export at a time; a cancelled dialog resolves quietly, a failure leaves its line. */
-function useExports(run: (kind: ExportKind) => Promise<void>): ExportState {
+function useExports(run: (kind: ExportKind) => Promise<string | null>): ExportState {
   const [running, setRunning] = useState<ExportKind | null>(null);
   const [error, setError] = useState<string | null>(null);
+  const [notice, setNotice] = useState<string | null>(null);
   // Two clicks can land before the buttons re-render as disabled.
   const inFlight = useRef(false);
   return {
     running,
     error,
+    notice,
     start(kind) {
       if (inFlight.current) return;
       inFlight.current = true;
       setRunning(kind);
       setError(null);
+      setNotice(null);
       run(kind)
+        .then(setNotice)
         .catch((e: unknown) => setError(ERROR_PREFIX[kind] + errorText(e)))
         .finally(() => {
           inFlight.current = false;

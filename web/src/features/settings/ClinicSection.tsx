@@ -2,6 +2,7 @@ import { useEffect, useId, useRef, useState, type ChangeEvent } from "react";
 import { settingKeys, useSetSetting, useSettingValue } from "../../api";
 import { errorText } from "../../lib/bridge";
 import { Button, Card, ErrorLine, Field } from "../../ui";
+import { decodeImage, UNREADABLE_LOGO_TEXT } from "../exports";
 import { CARD_WIDTH } from "./layout";
 import { logoTooLargeText } from "./rules";
 
@@ -45,12 +46,22 @@ export function ClinicSection() {
       return;
     }
     setLogoError(null);
+    let dataUrl: string;
     try {
-      setLogo(await readAsDataUrl(file));
-      setSaved(false);
+      dataUrl = await readAsDataUrl(file);
     } catch (error) {
       setLogoError(`The image could not be read: ${errorText(error)}`);
+      return;
     }
+    // A file the engine cannot draw (cut off, or not a picture at all) would print as nothing.
+    try {
+      await decodeImage(dataUrl);
+    } catch {
+      setLogoError(UNREADABLE_LOGO_TEXT);
+      return;
+    }
+    setLogo(dataUrl);
+    setSaved(false);
   };
 
   const submit = () => {

@@ -1,7 +1,7 @@
 import { QueryClientProvider } from "@tanstack/react-query";
 import { createMemoryHistory, createRootRoute, createRoute, createRouter, Outlet, RouterProvider } from "@tanstack/react-router";
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
-import { afterEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { createQueryClient } from "../../api";
 import { installFakeBridge, refuse, type FakeBridge, type FakeHandlers } from "../../testing/fakeBridge";
 import { SettingsPage } from "./SettingsPage";
@@ -58,7 +58,32 @@ function chooseLogo(file: File) {
   fireEvent.change(input, { target: { files: [file] } });
 }
 
-const image = (bytes: number) => new File([new Uint8Array(bytes)], "logo.png", { type: "image/png" });
+const PNG_START = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
+const PNG_END = [0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82];
+
+/** A PNG file of `bytes` bytes: whole, cut off before its end, or text under a PNG name. */
+function image(bytes: number, kind: "whole" | "cut off" | "text" = "whole"): File {
+  const data = new Uint8Array(bytes);
+  if (kind === "text") data.set(new TextEncoder().encode("Logo: see the clinic's letterhead."));
+  else data.set(PNG_START);
+  if (kind === "whole") data.set(PNG_END, bytes - PNG_END.length);
+  return new File([data], "logo.png", { type: "image/png" });
+}
+
+// This document draws no pictures: a picture decodes when it is a PNG from its start to its end.
+const ownDecode = Object.getOwnPropertyDescriptor(HTMLImageElement.prototype, "decode");
+beforeEach(() => {
+  HTMLImageElement.prototype.decode = function (this: HTMLImageElement) {
+    const bytes = [...atob(this.src.split(",")[1] ?? "")].map((c) => c.charCodeAt(0));
+    const whole =
+      PNG_START.every((b, i) => bytes[i] === b) && PNG_END.every((b, i) => bytes[bytes.length - PNG_END.length + i] === b);
+    return whole ? Promise.resolve() : Promise.reject(new DOMException("The source image cannot be decoded.", "EncodingError"));
+  };
+});
+afterEach(() => {
+  if (ownDecode) Object.defineProperty(HTMLImageElement.prototype, "decode", ownDecode);
+  else delete (HTMLImageElement.prototype as Partial<HTMLImageElement>).decode;
+});
 
 describe("clinic identity", () => {
   it("refuses a logo over the limit and keeps the stored one", async () => {
@@ -71,6 +96,20 @@ describe("clinic identity", () => {
     fireEvent.click(button("Save clinic details"));
     await screen.findByRole("button", { name: "Saved" });
     expect(JSON.parse(settings.get("clinic")!)).toEqual({ name: "Riverside", logoDataUrl: "data:image/png;base64,AAAA" });
+  });
+
+  it.each([
+    ["a PNG cut off part-way", image(2000, "cut off")],
+    ["text renamed .png", image(2000, "text")],
+  ])("refuses %s with a clear message and keeps the stored logo", async (_what, file) => {
+    const stored = JSON.stringify({ name: "Riverside", logoDataUrl: "data:image/png;base64,AAAA" });
+    renderPage({ clinic: stored });
+    await screen.findByDisplayValue("Riverside");
+    chooseLogo(file);
+    expect((await screen.findByRole("alert")).textContent).toBe(
+      "That file could not be read as a picture. Please choose a PNG, JPEG, GIF, WebP or SVG image.",
+    );
+    expect(screen.getByRole<HTMLImageElement>("img", { name: "Clinic logo" }).src).toBe("data:image/png;base64,AAAA");
   });
 
   it("reads the same file again, and stores no logo only after remove and save", async () => {
