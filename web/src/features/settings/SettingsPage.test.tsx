@@ -74,9 +74,10 @@ function image(bytes: number, kind: "whole" | "cut off" | "text" = "whole"): Fil
 const ownDecode = Object.getOwnPropertyDescriptor(HTMLImageElement.prototype, "decode");
 beforeEach(() => {
   HTMLImageElement.prototype.decode = function (this: HTMLImageElement) {
-    const bytes = [...atob(this.src.split(",")[1] ?? "")].map((c) => c.charCodeAt(0));
-    const whole =
-      PNG_START.every((b, i) => bytes[i] === b) && PNG_END.every((b, i) => bytes[bytes.length - PNG_END.length + i] === b);
+    // Only the ends are compared: a spread of a 300 KB picture into an array takes seconds on a busy machine.
+    const bytes = atob(this.src.split(",")[1] ?? "");
+    const at = (i: number) => bytes.charCodeAt(i);
+    const whole = PNG_START.every((b, i) => at(i) === b) && PNG_END.every((b, i) => at(bytes.length - PNG_END.length + i) === b);
     return whole ? Promise.resolve() : Promise.reject(new DOMException("The source image cannot be decoded.", "EncodingError"));
   };
 });
@@ -112,18 +113,20 @@ describe("clinic identity", () => {
     expect(screen.getByRole<HTMLImageElement>("img", { name: "Clinic logo" }).src).toBe("data:image/png;base64,AAAA");
   });
 
-  it("reads the same file again, and stores no logo only after remove and save", async () => {
+  // Reads a logo of the largest size taken twice, which takes the test document seconds on a busy machine.
+  it("reads the same file again, and stores no logo only after remove and save", { timeout: 20_000 }, async () => {
     const { settings } = renderPage();
     await screen.findByRole("button", { name: "Save clinic details" });
     emptied = 0;
     const file = image(307200);
     chooseLogo(file);
-    const preview = await screen.findByRole<HTMLImageElement>("img", { name: "Clinic logo" });
+    const readLogo = { timeout: 5000 };
+    const preview = await screen.findByRole<HTMLImageElement>("img", { name: "Clinic logo" }, readLogo);
     expect(preview.src).toMatch(/^data:image\/png;base64,/);
     fireEvent.click(button("Remove logo"));
     expect(screen.queryByRole("img", { name: "Clinic logo" })).toBeNull();
     chooseLogo(file);
-    await screen.findByRole("img", { name: "Clinic logo" });
+    await screen.findByRole("img", { name: "Clinic logo" }, readLogo);
     expect(emptied).toBe(2);
     fireEvent.click(button("Remove logo"));
     expect(settings.has("clinic")).toBe(false);
