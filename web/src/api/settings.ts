@@ -63,18 +63,13 @@ export function useSetSetting<K extends SettingKey>(key: K) {
   });
 }
 
-function member(value: unknown, key: string): unknown {
-  return typeof value === "object" && value !== null ? (value as Record<string, unknown>)[key] : undefined;
-}
-
 /** The stored clinic, or null when there is none or it is not an object; fields of the wrong type read as empty. */
 export function readClinic(value: unknown): ClinicIdentity | null {
   if (typeof value !== "object" || value === null || Array.isArray(value)) return null;
-  const name = member(value, "name");
-  const logo = member(value, "logoDataUrl");
+  const { name, logoDataUrl } = value as Record<string, unknown>;
   return {
     name: typeof name === "string" ? name : "",
-    logoDataUrl: typeof logo === "string" && logo !== "" ? logo : null,
+    logoDataUrl: typeof logoDataUrl === "string" && logoDataUrl !== "" ? logoDataUrl : null,
   };
 }
 

@@ -12,4 +12,3 @@ export {
 // Plain SVG, so the patient page never waits for the charting library.
 export { RtTrendChart, type RtTrendChartProps } from "./charts/RtTrendChart";
 export { changeDisplay, POST_LABEL, PRE_LABEL } from "./display";
-export { Staged, useStages } from "./staging";
